@@ -1,0 +1,19 @@
+// Quorvane - Tamblox: the game program.
+#include "ErrorReport.h"
+#include "uMain.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QString title = QStringLiteral("Quorvane - Tamblox");
+    QApplication::setApplicationName(QStringLiteral("quorvane_tamblox"));
+    tamblox::SetApplicationTitle(title);
+
+    // The raw bytes of the arguments: a level path need not be valid UTF-8.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    TformMain formMain(std::move(arguments));
+    formMain.show();
+    return app.exec();
+}

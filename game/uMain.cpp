@@ -1,0 +1,766 @@
+#include "uMain.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "ErrorReport.h"
+#include "Errors.h"
+#include "FileText.h"
+#include "LevelFile.h"
+#include "LevelListBox.h"
+#include "Moves.h"
+#include "PlayLogLines.h"
+#include "TitleCollation.h"
+#include "Wait.h"
+#include "WinPntBx2.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The banner and button glyphs are built into the program.
+static void InitBuiltInPictures() { Q_INIT_RESOURCE(game); }
+
+using namespace tamblox;
+
+namespace {
+
+const QColor BorderGreen(51, 168, 51);      // 3385395
+const QColor MessageGreen(48, 163, 15);     // 1024816
+const QString WindowTitle = QStringLiteral("Quorvane - Tamblox");
+const QString LogFilter = QStringLiteral("Quorvane - Log|*.qulog");
+const QString LogExtension = QStringLiteral("qulog");
+
+bool IsExistingFile(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string ProgramDirectory()
+{
+    char buffer[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    std::string exe = n > 0 ? std::string(buffer, std::size_t(n))
+                            : ToLocalPath(QCoreApplication::applicationFilePath());
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+
+// The name part of a path: after its last "/".
+std::size_t NameStart(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The extension of a path's name, dot included, or empty.
+std::string ExtensionOf(const std::string& path)
+{
+    std::size_t dot = path.rfind('.');
+    return (dot == std::string::npos || dot < NameStart(path)) ? std::string() : path.substr(dot);
+}
+
+std::string WithExtension(const std::string& path, const std::string& extension)
+{
+    const std::string current = ExtensionOf(path);
+    return path.substr(0, path.size() - current.size()) + extension;
+}
+
+QWidget* MakePanel(QWidget* parent, const QColor& colour, const QRect& geometry)
+{
+    auto* panel = new QWidget(parent);
+    panel->setGeometry(geometry);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+    return panel;
+}
+
+QPixmap BuiltInPicture(const QString& name)
+{
+    QFile file(QStringLiteral(":/ui/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    try {
+        QRgb key = 0;
+        QImage image = DecodeBitmap(file.readAll(), key);
+        return QPixmap::fromImage(WithoutKeyColor(image, key));
+    } catch (const PlatformError&) {
+        return {};
+    }
+}
+
+QToolButton* MakeGlyphButton(QWidget* parent, const QString& glyph, const QString& hint, const QRect& geometry)
+{
+    auto* button = new QToolButton(parent);
+    button->setGeometry(geometry);
+    button->setIcon(QIcon(BuiltInPicture(glyph)));
+    button->setIconSize(QSize(32, 32));
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+QPushButton* MakeCaptionButton(QWidget* parent, const QString& glyph, const QString& caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(geometry);
+    button->setIcon(QIcon(BuiltInPicture(glyph)));
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(caption);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+QLabel* MakeBoardLabel(QWidget* parent, const QRect& geometry, Qt::Alignment alignment, const QString& name)
+{
+    auto* label = new QLabel(parent);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(11);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setAccessibleName(name);
+    return label;
+}
+
+} // namespace
+
+const char* const TformMain::SkinFileNames[SkinPictureCount] = {
+    "background.bmp", "player_right.bmp", "player_left.bmp", "player_up.bmp", "player_down.bmp",
+    "onedir_right.bmp", "onedir_left.bmp", "onedir_up.bmp", "onedir_down.bmp", "wall.bmp",
+    "box.bmp", "aim.bmp", "goal.bmp",
+};
+
+TformMain::TformMain(std::vector<std::string> arguments, std::string appDir)
+    : arguments_(std::move(arguments))
+{
+    CreateControls();
+    FormCreate();
+    if (!appDir.empty())
+        AppDir = appDir.back() == '/' ? appDir : appDir + '/';
+}
+
+TformMain::~TformMain() = default;
+
+void TformMain::CreateControls()
+{
+    InitBuiltInPictures();
+    setWindowTitle(WindowTitle);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(422, 493);
+    setAutoFillBackground(true);
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, Qt::white);
+    setPalette(windowPalette);
+    QFont windowFont = font();
+    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+
+    panelTop = MakePanel(this, Qt::white, QRect(0, 0, 422, 60));
+    imageHeader = new QLabel(panelTop);
+    imageHeader->setGeometry(0, 0, 425, 105);
+    imageHeader->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imageHeader->setPixmap(BuiltInPicture(QStringLiteral("banner.bmp")));
+    imageHeader->setAccessibleName(WindowTitle);
+    buttonMenu = MakeGlyphButton(panelTop, QStringLiteral("glyph_menu.bmp"), QStringLiteral("Menu"), QRect(296, 8, 40, 40));
+    buttonLog = MakeGlyphButton(panelTop, QStringLiteral("glyph_log.bmp"), QStringLiteral("Play log"), QRect(336, 8, 40, 40));
+    buttonHelp = MakeGlyphButton(panelTop, QStringLiteral("glyph_help.bmp"), QStringLiteral("About"), QRect(376, 8, 40, 40));
+
+    panelWin = MakePanel(this, Qt::white, QRect(0, 60, 422, 433));
+    labelMessage = new QLabel(panelWin);
+    labelMessage->setGeometry(53, 30, 300, 300);
+    labelMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    labelMessage->setWordWrap(true);
+    {
+        QFont font = labelMessage->font();
+        font.setBold(true);
+        font.setPixelSize(19);
+        labelMessage->setFont(font);
+        QPalette palette = labelMessage->palette();
+        palette.setColor(QPalette::WindowText, MessageGreen);
+        labelMessage->setPalette(palette);
+    }
+    buttonWinMenu = MakeCaptionButton(panelWin, QStringLiteral("glyph_winmenu.bmp"), QStringLiteral("Menu"), QRect(219, 344, 129, 40));
+    buttonWinLog = MakeCaptionButton(panelWin, QStringLiteral("glyph_winlog.bmp"), QStringLiteral("Save log"), QRect(75, 344, 129, 40));
+
+    panelMain = MakePanel(this, Qt::white, QRect(0, 60, 422, 433));
+    panelMainBorder = MakePanel(panelMain, BorderGreen, QRect(8, 0, 406, 425));
+    listBoxLevels = new LevelListBox(panelMainBorder);
+    listBoxLevels->setGeometry(3, 3, 400, 419);
+    listBoxLevels->setAccessibleName(QStringLiteral("Levels"));
+    {
+        QFont font = listBoxLevels->font();
+        font.setBold(true);
+        font.setPixelSize(13);
+        listBoxLevels->setFont(font);
+        QPalette palette = listBoxLevels->palette();
+        palette.setColor(QPalette::Base, BorderGreen);
+        palette.setColor(QPalette::Text, Qt::white);
+        listBoxLevels->setPalette(palette);
+    }
+
+    panelGame = MakePanel(this, Qt::white, QRect(0, 60, 422, 433));
+    panelGameBorder = MakePanel(panelGame, BorderGreen, QRect(8, 0, 406, 425));
+    pB = new TWinPaintBox(panelGameBorder);
+    pB->setGeometry(3, 3, 400, 400);
+    pB->setAccessibleName(QStringLiteral("Board"));
+    pB->OnPaint = [this](TWinPaintBox* sender) { pBPaint(sender); };
+    labelLevel = MakeBoardLabel(panelGameBorder, QRect(8, 408, 115, 13), Qt::AlignLeft, QStringLiteral("Level"));
+    labelSteps = MakeBoardLabel(panelGameBorder, QRect(165, 408, 75, 13), Qt::AlignHCenter, QStringLiteral("Steps"));
+    labelTime = MakeBoardLabel(panelGameBorder, QRect(280, 408, 115, 13), Qt::AlignRight, QStringLiteral("Time"));
+
+    // Until the first mode is chosen, no panel is shown.
+    panelWin->hide();
+    panelMain->hide();
+    panelGame->hide();
+
+    tT = new QTimer(this);
+    tT->setInterval(1000);
+    tT->setTimerType(Qt::PreciseTimer);
+
+    auto makeAction = [this](const QString& name, void (TformMain::*handler)()) {
+        auto* action = new QAction(name, this);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setAutoRepeat(true);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+        return action;
+    };
+    actionLeft = makeAction(QStringLiteral("Left"), &TformMain::actionLeftExecute);
+    actionRight = makeAction(QStringLiteral("Right"), &TformMain::actionRightExecute);
+    actionTop = makeAction(QStringLiteral("Up"), &TformMain::actionTopExecute);
+    actionBottom = makeAction(QStringLiteral("Down"), &TformMain::actionBottomExecute);
+    actionEnter = makeAction(QStringLiteral("Enter"), &TformMain::actionEnterExecute);
+    actionEscape = makeAction(QStringLiteral("Escape"), &TformMain::actionEscapeExecute);
+
+    auto onClick = [this](QAbstractButton* button, void (TformMain::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    };
+    onClick(buttonMenu, &TformMain::DoFormMenu);
+    onClick(buttonLog, &TformMain::DoFormLog);
+    onClick(buttonHelp, &TformMain::DoFormHelp);
+    onClick(buttonWinMenu, &TformMain::DoFormMenu);
+    onClick(buttonWinLog, &TformMain::DoFormSaveLog);
+    connect(tT, &QTimer::timeout, this, [this] { RunHandler([&] { tTTimer(); }); });
+    connect(listBoxLevels, &LevelListBox::DoubleClicked, this, [this] { RunHandler([&] { listBoxLevelsDblClick(); }); });
+}
+
+void TformMain::FormCreate()
+{
+    actionEnter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)});
+    actionEscape->setShortcut(QKeySequence(Qt::Key_Escape));
+    AppDir = ProgramDirectory();
+    BackBuffer = QImage(BoardPixels, BoardPixels, QImage::Format_RGB32);
+    BackBuffer.fill(Qt::white);
+    Pictures[picBackground] = Picture(40, 40);
+    for (int i = picBackground + 1; i < SkinPictureCount; ++i)
+        Pictures[i].transparent = true;
+    MoveLog.clear();
+    Replaying = false;
+    titleCollation_ = MakeTitleCollation();
+}
+
+void TformMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    CentreOnScreen(this);
+    RunHandler([&] { FormShow(); });
+}
+
+void TformMain::FormShow()
+{
+    if (!arguments_.empty()) {
+        const std::string& argument = arguments_.front();
+        if (IsExistingFile(argument) && ExtensionOf(argument) == ".qulev") {
+            ShowGame();
+            LoadLevel(argument);
+            LevelFile = argument;
+            return;
+        }
+    }
+    ShowMenu();
+}
+
+void TformMain::SetArrowShortcuts(bool on)
+{
+    actionLeft->setShortcut(on ? QKeySequence(Qt::Key_Left) : QKeySequence());
+    actionRight->setShortcut(on ? QKeySequence(Qt::Key_Right) : QKeySequence());
+    actionTop->setShortcut(on ? QKeySequence(Qt::Key_Up) : QKeySequence());
+    actionBottom->setShortcut(on ? QKeySequence(Qt::Key_Down) : QKeySequence());
+}
+
+void TformMain::ShowGame()
+{
+    panelGame->show();
+    panelWin->hide();
+    panelMain->hide();
+    SetArrowShortcuts(true);
+    Mode = Game;
+}
+
+void TformMain::ShowReplay()
+{
+    panelGame->show();
+    panelWin->hide();
+    panelMain->hide();
+    SetArrowShortcuts(false);
+    Mode = Game;
+}
+
+void TformMain::ShowMenu()
+{
+    tT->stop();
+    Seconds = 0;
+    Steps = 0;
+    FillLevelList();
+    panelGame->hide();
+    panelWin->hide();
+    panelMain->show();
+    SetArrowShortcuts(false);
+    listBoxLevels->setFocus();
+    if (listBoxLevels->count() > 0 && LevelIndex < listBoxLevels->count())
+        listBoxLevels->setCurrentRow(LevelIndex);
+    Mode = Menu;
+}
+
+void TformMain::actionEnterExecute()
+{
+    switch (Mode) {
+    case Finished:
+        ShowMenu();
+        break;
+    case Menu:
+        StartSelectedLevel();
+        break;
+    default:
+        break;
+    }
+}
+
+void TformMain::actionEscapeExecute()
+{
+    switch (Mode) {
+    case Game:
+        DoFormMenu();
+        break;
+    case Finished:
+        ShowMenu();
+        break;
+    case Menu:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void TformMain::StopReplay()
+{
+    Replaying = false;
+    ++ReplayStops;
+}
+
+void TformMain::DoFormMenu()
+{
+    if (Mode == Game) {
+        const ConfirmAnswer answer = Dialogs().Confirm(
+            QStringLiteral("Exit this level and return to menu or retry this level?"), ConfirmButtons::YesNoRetry);
+        if (answer == ConfirmAnswer::Yes) {
+            if (Replaying) {
+                StopReplay();
+                ProcessMessages();
+            }
+            ShowMenu();
+        } else if (answer == ConfirmAnswer::Retry) {
+            if (Replaying) {
+                StopReplay();
+                ProcessMessages();
+            }
+            if (Dialogs().Confirm(QStringLiteral("Restart this level?"), ConfirmButtons::YesNo) == ConfirmAnswer::Yes) {
+                ShowGame();
+                LoadLevel(LevelFile);
+            }
+        }
+    } else if (Mode == Finished) {
+        ShowMenu();
+    }
+}
+
+void TformMain::DoFormHelp()
+{
+    const QStringList lines = {
+        QStringLiteral("Quorvane - Tamblox"), QString(), QString(), QString(),
+        QStringLiteral("Controls:"), QStringLiteral("Use the arrow keys to navigate."), QString(), QString(), QString(),
+        QStringLiteral("Game and artwork by the Quorvane team."),
+        QStringLiteral("Made with Qt."),
+    };
+    Dialogs().Inform(lines.join(QStringLiteral("\r\n")));
+}
+
+bool TformMain::FormCloseQuery()
+{
+    if (Dialogs().Confirm(QStringLiteral("Exit Quorvane - Tamblox?"), ConfirmButtons::YesNo) != ConfirmAnswer::Yes)
+        return false;
+    StopReplay();
+    ProcessMessages();
+    return true;
+}
+
+void TformMain::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    RunHandler([&] { mayClose = FormCloseQuery(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// ---- Level loading, counters and clock -----------------------------------
+
+void TformMain::LoadLevel(const std::string& path)
+{
+    if (!IsExistingFile(path)) {
+        Dialogs().Inform(QStringLiteral("Level-File does not exist!"));
+        return;
+    }
+    const TextLines lines = ReadTextLines(path);
+    LoadSkins(path);
+    LevelTitle = LineAt(lines, 0);
+    ColorBackground = StringToColor(LineAt(lines, 1));
+    ColorLineA = StringToColor(LineAt(lines, 2));
+    ColorLineB = StringToColor(LineAt(lines, 3));
+    labelLevel->setText(FromFileText(LevelTitle));
+    labelTime->setText(QStringLiteral("Time: 00:00:00"));
+    labelSteps->setText(QStringLiteral("Steps: 0"));
+    Seconds = 0;
+    Steps = 0;
+    AimsLeft = 0;
+    MoveLog.clear();
+    Board.fill(ceFloor);
+    const GameBoard level = ReadGameBoard(lines);
+    Board = level.cells;
+    if (level.hasPlayer) {
+        PlayerX = level.playerX;
+        PlayerY = level.playerY;
+    }
+    AimsLeft = level.aims;
+    pB->update();
+    // A restart during play keeps the running clock's period.
+    if (!tT->isActive())
+        tT->start();
+}
+
+void TformMain::SetSteps(int steps)
+{
+    Steps = steps;
+    labelSteps->setText(QStringLiteral("Steps: ") + QString::number(steps));
+}
+
+void TformMain::tTTimer()
+{
+    ++Seconds;
+    labelTime->setText(QStringLiteral("Time: ") + QString::fromStdString(FormatTime(Seconds)));
+}
+
+QString TformMain::ResultText(const std::vector<QString>& lines)
+{
+    QStringList list(lines.begin(), lines.end());
+    // The label breaks lines at "\n"; the result lines are joined with it.
+    return list.join(QLatin1Char('\n'));
+}
+
+void TformMain::FinishLevel()
+{
+    tT->stop();
+    const QString steps = QString::number(Steps + 1);
+    const QString title = FromFileText(LevelTitle);
+    if (Replaying) {
+        StopReplay();
+        ProcessMessages();
+        labelMessage->setText(ResultText({QStringLiteral("Finished!"), QString(), QStringLiteral("You played a Log:"),
+                                          title, QString(), QStringLiteral("Steps:"), steps}));
+    } else {
+        labelMessage->setText(ResultText({QStringLiteral("Congratulations!"), QString(),
+                                          QStringLiteral("You completed the Level:"), title, QString(),
+                                          QStringLiteral("Steps:"), steps, QString(), QStringLiteral("Time:"),
+                                          QString::fromStdString(FormatTime(Seconds))}));
+    }
+    Seconds = 0;
+    Steps = 0;
+    panelGame->hide();
+    panelWin->show();
+    panelMain->hide();
+    SetArrowShortcuts(false);
+    Mode = Finished;
+}
+
+// ---- Moves ----------------------------------------------------------------
+
+void TformMain::MoveInDirection(Direction d)
+{
+    if (Mode != Game)
+        return;
+    // Decided when the move begins: the move that ends a replay is not logged either.
+    const bool byReplay = Replaying;
+    const MoveCheck check = CheckMove(Board, PlayerX, PlayerY, d);
+    if (check.kind == MoveKind::Refused)
+        return;
+    // PushBox may finish the level before the step below is counted.
+    if (check.kind == MoveKind::Push && !PushBox(d, check.targetX, check.targetY)) {
+        pB->update();
+        return;
+    }
+    SetSteps(Steps + 1);
+    if (!byReplay)
+        MoveLog.emplace_back(MoveWord(d));
+    PlayerX = check.targetX;
+    PlayerY = check.targetY;
+    Facing = d;
+    pB->update();
+}
+
+bool TformMain::PushBox(Direction d, int x, int y)
+{
+    const PushOutcome outcome = PushBoxCells(Board, AimsLeft, d, x, y);
+    if (outcome.checkFinished && AimsLeft <= 0)
+        FinishLevel();
+    return outcome.moved;
+}
+
+// ---- Board display --------------------------------------------------------
+
+void TformMain::LoadSkins(const std::string& levelPath)
+{
+    std::string name = levelPath.substr(NameStart(levelPath));
+    name = name.substr(0, name.size() - ExtensionOf(name).size());
+    std::string skinDir = AppDir + name;
+    if (skinDir.empty() || skinDir.back() != '/')
+        skinDir += '/';
+
+    const std::string skinBackground = skinDir + SkinFileNames[picBackground];
+    if (IsExistingFile(skinBackground)) {
+        Pictures[picBackground].transparent = false;
+        Pictures[picBackground].LoadFromFile(skinBackground);
+    } else {
+        Pictures[picBackground].transparent = true;
+        Pictures[picBackground].LoadFromFile(AppDir + SkinFileNames[picBackground]);
+    }
+    for (int i = picBackground + 1; i < SkinPictureCount; ++i) {
+        const std::string skinFile = skinDir + SkinFileNames[i];
+        Pictures[i].LoadFromFile(IsExistingFile(skinFile) ? skinFile : AppDir + SkinFileNames[i]);
+    }
+}
+
+void TformMain::pBPaint(TWinPaintBox* sender)
+{
+    ComposeFrame();
+    sender->Canvas()->drawImage(0, 0, BackBuffer);
+}
+
+void TformMain::ComposeFrame()
+{
+    QPainter canvas(&BackBuffer);
+    PaintBackgroundColor(canvas);
+    PaintBackground(canvas);
+    for (int column = 0; column < BoardColumns; ++column)
+        for (int row = 0; row < BoardRows; ++row)
+            PaintCell(canvas, column, row);
+    PaintPlayer(canvas, PlayerX, PlayerY);
+}
+
+void TformMain::PaintBackgroundColor(QPainter& canvas)
+{
+    if (ColorBackground != clNone)
+        canvas.fillRect(0, 0, BoardPixels, BoardPixels, QColor(QRgb(ColorToRgb(ColorBackground))));
+}
+
+void TformMain::PaintBackground(QPainter& canvas)
+{
+    for (int x = 0; x <= 10; ++x)
+        for (int y = 0; y <= 10; ++y)
+            Pictures[picBackground].Draw(canvas, x * CellPixels, y * CellPixels);
+
+    // One-pixel lines, end points excluded; the ones past 399 fall outside.
+    auto vertical = [&](int x, const QColor& colour) { canvas.fillRect(x, 0, 1, BoardPixels, colour); };
+    auto horizontal = [&](int y, const QColor& colour) { canvas.fillRect(0, y, BoardPixels, 1, colour); };
+    if (ColorLineB != clNone) {
+        const QColor colour(QRgb(ColorToRgb(ColorLineB)));
+        for (int i = 1; i <= 10; ++i) {
+            vertical(i * CellPixels - 2, colour);
+            vertical(i * CellPixels + 2, colour);
+        }
+        for (int i = 1; i <= 10; ++i) {
+            horizontal(i * CellPixels - 2, colour);
+            horizontal(i * CellPixels + 2, colour);
+        }
+    }
+    if (ColorLineA != clNone) {
+        const QColor colour(QRgb(ColorToRgb(ColorLineA)));
+        for (int i = 1; i <= 10; ++i)
+            vertical(i * CellPixels, colour);
+        for (int i = 1; i <= 10; ++i)
+            horizontal(i * CellPixels, colour);
+    }
+}
+
+void TformMain::PaintCell(QPainter& canvas, int column, int row)
+{
+    static constexpr int cellPicture[14] = {
+        -1, picWall, picBox, picAim, -1, picGoal, picBox, picBox, picBox, picBox,
+        picOneDirRight, picOneDirLeft, picOneDirUp, picOneDirDown,
+    };
+    const CellCode code = Board[CellIndex(column, row)];
+    if (code < 14 && cellPicture[code] >= 0)
+        Pictures[cellPicture[code]].Draw(canvas, column * CellPixels + PictureOffset, row * CellPixels + PictureOffset);
+}
+
+void TformMain::PaintPlayer(QPainter& canvas, int column, int row)
+{
+    if (Facing < 4)
+        Pictures[picPlayerRight + Facing].Draw(canvas, column * CellPixels + PictureOffset, row * CellPixels + PictureOffset);
+}
+
+// ---- Level list -------------------------------------------------------------
+
+void TformMain::ScanLevelFiles(const std::string& directory, LevelRows& list)
+{
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.front() == '.')
+            continue;
+        const std::string path = directory + name;
+        if (!IsExistingFile(path))
+            continue;
+        std::string extension = ExtensionOf(name);
+        if (!extension.empty())
+            extension.erase(0, 1);
+        for (char& c : extension)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        if (extension != "qulev")
+            continue;
+        // A file that cannot be read, or has no line, has no title: it is left out.
+        std::optional<std::string> title = ReadFirstTextLine(path);
+        if (!title)
+            continue;
+        list.emplace_back(std::move(*title), TGFile{path});
+    }
+    ::closedir(dir);
+}
+
+void TformMain::FillLevelList()
+{
+    listBoxLevels->clear();
+    LevelRows rows;
+    ScanLevelFiles(AppDir, rows);
+    SortLevelRows(rows, titleCollation_);
+    for (auto& [title, entry] : rows) {
+        auto* item = new QListWidgetItem(FromFileText(title));
+        item->setData(Qt::UserRole, QByteArray::fromStdString(entry.Path));
+        listBoxLevels->addItem(item);
+    }
+}
+
+std::string TformMain::RowPath(int row) const
+{
+    const QListWidgetItem* item = listBoxLevels->item(row);
+    return item ? item->data(Qt::UserRole).toByteArray().toStdString() : std::string();
+}
+
+void TformMain::listBoxLevelsDblClick() { StartSelectedLevel(); }
+
+void TformMain::StartSelectedLevel()
+{
+    const int row = listBoxLevels->currentRow();
+    if (row < 0 || !listBoxLevels->item(row)->isSelected())
+        return;
+    const std::string path = RowPath(row);
+    ShowGame();
+    LevelIndex = row;
+    LoadLevel(path);
+    LevelFile = path;
+}
+
+// ---- Play logs ----------------------------------------------------------------
+
+void TformMain::DoFormSaveLog()
+{
+    if (Dialogs().Confirm(QStringLiteral("Save Log?"), ConfirmButtons::YesNo) != ConfirmAnswer::Yes)
+        return;
+    FileDialogRequest request;
+    request.directory = FromLocalPath(AppDir);
+    request.fileName = FromLocalPath(AppDir) + FromFileText(LevelTitle) + QStringLiteral(".qulog");
+    request.filter = LogFilter;
+    request.defaultSuffix = LogExtension;
+    const std::optional<QString> chosen = Dialogs().SaveFileName(request);
+    if (!chosen)
+        return;
+    const std::string path = WithExtension(ToLocalPath(*chosen), ".qulog");
+    WriteTextLines(path, BuildPlayLogLines(LevelFile, MoveLog));
+}
+
+void TformMain::DoFormLog()
+{
+    StopReplay();
+    ProcessMessages();
+    FileDialogRequest request;
+    request.directory = FromLocalPath(AppDir);
+    request.filter = LogFilter;
+    request.defaultSuffix = LogExtension;
+    const std::optional<QString> chosen = Dialogs().OpenFileName(request);
+    if (!chosen)
+        return;
+    PlayLog(ToLocalPath(*chosen));
+}
+
+void TformMain::PlayLog(const std::string& fileName)
+{
+    const TextLines lines = ReadTextLines(fileName);
+    // The log names a level file in the program's directory; a name that
+    // reaches into another directory names no level of ours.
+    const std::string& levelName = LineAt(lines, 0);
+    const std::string levelPath = AppDir + levelName;
+    if (levelName.find('/') != std::string::npos || !IsExistingFile(levelPath)) {
+        Dialogs().Inform(QStringLiteral("Level-File does not exist!"));
+        return;
+    }
+    ShowReplay();
+    LoadLevel(levelPath);
+    LevelFile = levelPath;
+    Replaying = true;
+    const int stopsAtStart = ReplayStops;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!Replaying || ReplayStops != stopsAtStart)
+            break;
+        if (const std::optional<Direction> d = DirectionFromMoveWord(lines[i]))
+            MoveInDirection(*d);
+        pB->update();
+        WaitPumping(ReplayPause);
+    }
+}

@@ -1,0 +1,179 @@
+// The game's one window: the level list, the board and the result screen,
+// with the whole play state of an attempt and the replay of play logs.
+#pragma once
+
+#include "CellCode.h"
+#include "Colors.h"
+#include "NaturalOrder.h"
+#include "Picture.h"
+#include "TextLines.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class LevelListBox;
+class TWinPaintBox;
+
+// One entry of the level list: where its level file is.
+struct TGFile {
+    std::string Path;
+};
+using LevelRows = std::vector<std::pair<std::string, TGFile>>;
+
+class TformMain : public QWidget {
+    Q_OBJECT
+public:
+    // arguments: the command line without the program name. appDir: the
+    // directory the data files are read from, ending in "/"; empty means the
+    // program's own directory.
+    explicit TformMain(std::vector<std::string> arguments = {}, std::string appDir = {});
+    ~TformMain() override;
+
+    enum ScreenMode : std::uint8_t { Game = 0, Menu = 1, Finished = 2 };
+
+    // The pictures in the order a level load reads them.
+    enum SkinPicture {
+        picBackground,
+        picPlayerRight,
+        picPlayerLeft,
+        picPlayerUp,
+        picPlayerDown,
+        picOneDirRight,
+        picOneDirLeft,
+        picOneDirUp,
+        picOneDirDown,
+        picWall,
+        picBox,
+        picAim,
+        picGoal,
+        SkinPictureCount
+    };
+    static const char* const SkinFileNames[SkinPictureCount];
+
+    // Controls
+    QWidget* panelTop = nullptr;
+    QLabel* imageHeader = nullptr;
+    QToolButton* buttonMenu = nullptr;
+    QToolButton* buttonLog = nullptr;
+    QToolButton* buttonHelp = nullptr;
+    QWidget* panelWin = nullptr;
+    QLabel* labelMessage = nullptr;
+    QPushButton* buttonWinMenu = nullptr;
+    QPushButton* buttonWinLog = nullptr;
+    QWidget* panelMain = nullptr;
+    QWidget* panelMainBorder = nullptr;
+    LevelListBox* listBoxLevels = nullptr;
+    QWidget* panelGame = nullptr;
+    QWidget* panelGameBorder = nullptr;
+    TWinPaintBox* pB = nullptr;
+    QLabel* labelLevel = nullptr;
+    QLabel* labelSteps = nullptr;
+    QLabel* labelTime = nullptr;
+    QTimer* tT = nullptr;
+    QAction* actionLeft = nullptr;
+    QAction* actionRight = nullptr;
+    QAction* actionTop = nullptr;
+    QAction* actionBottom = nullptr;
+    QAction* actionEnter = nullptr;
+    QAction* actionEscape = nullptr;
+
+    // Play state
+    tamblox::BoardCells Board{};
+    QImage BackBuffer;
+    std::array<tamblox::Picture, SkinPictureCount> Pictures;
+    int LevelIndex = 0;
+    int AimsLeft = 0;
+    int PlayerX = 0;
+    int PlayerY = 0;
+    std::string AppDir;
+    tamblox::ColorValue ColorBackground = 0;
+    tamblox::ColorValue ColorLineA = 0;
+    tamblox::ColorValue ColorLineB = 0;
+    std::string LevelTitle;
+    int Seconds = 0;
+    std::uint8_t Mode = Game;
+    std::string LevelFile;
+    int Steps = 0;
+    std::uint8_t Facing = tamblox::dirRight;
+    tamblox::TextLines MoveLog;
+    bool Replaying = false;
+
+    // Stops counted so far: a replay run ends once this differs from the
+    // count at its start, even when a newer run has set Replaying again.
+    int ReplayStops = 0;
+    // Pause after each line of a replay, in milliseconds.
+    int ReplayPause = 300;
+
+    // Start-up and screen modes
+    void FormShow();
+    void ShowGame();
+    void ShowReplay();
+    void ShowMenu();
+    void actionEnterExecute();
+    void actionEscapeExecute();
+    void DoFormMenu();
+    void DoFormHelp();
+    bool FormCloseQuery();
+
+    // Level loading, counters and clock
+    void LoadLevel(const std::string& path);
+    void SetSteps(int steps);
+    void tTTimer();
+    void FinishLevel();
+
+    // Moves
+    void actionRightExecute() { MoveInDirection(tamblox::dirRight); }
+    void actionLeftExecute() { MoveInDirection(tamblox::dirLeft); }
+    void actionTopExecute() { MoveInDirection(tamblox::dirUp); }
+    void actionBottomExecute() { MoveInDirection(tamblox::dirDown); }
+    void MoveInDirection(tamblox::Direction d);
+    bool PushBox(tamblox::Direction d, int x, int y);
+
+    // Board display
+    void LoadSkins(const std::string& levelPath);
+    void pBPaint(TWinPaintBox* sender);
+    void ComposeFrame();
+    void PaintBackgroundColor(QPainter& canvas);
+    void PaintBackground(QPainter& canvas);
+    void PaintCell(QPainter& canvas, int column, int row);
+    void PaintPlayer(QPainter& canvas, int column, int row);
+
+    // Level list
+    void ScanLevelFiles(const std::string& directory, LevelRows& list);
+    void FillLevelList();
+    void listBoxLevelsDblClick();
+    void StartSelectedLevel();
+    // Path of the level file of a list row.
+    std::string RowPath(int row) const;
+
+    // Play logs
+    void DoFormSaveLog();
+    void DoFormLog();
+    void PlayLog(const std::string& fileName);
+
+    static QString ResultText(const std::vector<QString>& lines);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void CreateControls();
+    void SetArrowShortcuts(bool on);
+    void StopReplay();
+
+    std::vector<std::string> arguments_;
+    tamblox::LocaleCompare titleCollation_;
+    bool shownOnce_ = false;
+};

@@ -1,0 +1,108 @@
+#include "LevelFile.h"
+
+#include "Errors.h"
+
+namespace tamblox {
+
+namespace {
+
+constexpr int FirstRowLine = 6;
+
+struct CellChar {
+    CellCode code;
+    char c;
+};
+
+constexpr CellChar CellChars[] = {
+    {cePlayer, 'p'},      {ceWall, 'w'},       {ceBox, 'b'},         {ceAim, 'a'},
+    {ceFloor, ' '},       {ceGoal, 'g'},       {ceOneDirRight, 'z'}, {ceOneDirLeft, 'u'},
+    {ceOneDirUp, 'i'},    {ceOneDirDown, 'o'},
+};
+
+} // namespace
+
+CellCode CellFromChar(char c)
+{
+    for (const CellChar& entry : CellChars)
+        if (entry.c == c)
+            return entry.code;
+    return ceFloor;
+}
+
+char CharFromCell(CellCode code)
+{
+    for (const CellChar& entry : CellChars)
+        if (entry.code == code)
+            return entry.c;
+    return '\0';
+}
+
+const std::string& LineAt(const TextLines& lines, std::size_t index)
+{
+    if (index >= lines.size())
+        throw PlatformError(ListIndexErrorText(static_cast<long long>(index)));
+    return lines[index];
+}
+
+BoardCells ReadBoardRows(const TextLines& lines)
+{
+    BoardCells cells;
+    cells.fill(ceFloor);
+    // Lines 6 .. N-2 are row lines: the last line is never one.
+    const std::size_t count = lines.size();
+    for (std::size_t i = FirstRowLine; i + 1 < count && i < FirstRowLine + BoardRows; ++i) {
+        const std::string& line = lines[i];
+        const int row = int(i) - FirstRowLine;
+        if (line.size() < 3)
+            continue;
+        // All characters but the first and the last are the cells.
+        const std::size_t cellChars = line.size() - 2;
+        for (std::size_t column = 0; column < cellChars && column < BoardColumns; ++column)
+            cells[CellIndex(int(column), row)] = CellFromChar(line[column + 1]);
+    }
+    return cells;
+}
+
+TextLines BuildLevelLines(const std::string& title, ColorValue background, ColorValue lineA,
+                          ColorValue lineB, const BoardCells& cells)
+{
+    TextLines lines;
+    lines.reserve(17);
+    lines.push_back(title);
+    lines.push_back(ColorToString(background));
+    lines.push_back(ColorToString(lineA));
+    lines.push_back(ColorToString(lineB));
+    lines.emplace_back();
+    lines.emplace_back("x0123456789x");
+    for (int row = 0; row < BoardRows; ++row) {
+        std::string line(1, char('0' + row));
+        for (int column = 0; column < BoardColumns; ++column)
+            if (char c = CharFromCell(cells[CellIndex(column, row)]))
+                line += c;
+        line += 'x';
+        lines.push_back(std::move(line));
+    }
+    lines.emplace_back("xxxxxxxxxxxx");
+    return lines;
+}
+
+GameBoard ReadGameBoard(const TextLines& lines)
+{
+    GameBoard board;
+    board.cells = ReadBoardRows(lines);
+    for (int row = 0; row < BoardRows; ++row)
+        for (int column = 0; column < BoardColumns; ++column) {
+            CellCode& cell = board.cells[CellIndex(column, row)];
+            if (cell == cePlayer) {
+                board.hasPlayer = true;
+                board.playerX = column;
+                board.playerY = row;
+                cell = ceFloor;
+            } else if (cell == ceAim) {
+                ++board.aims;
+            }
+        }
+    return board;
+}
+
+} // namespace tamblox

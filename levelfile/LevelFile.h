@@ -1,0 +1,47 @@
+// The level file: title, three colour lines and the board rows.
+//
+//   line 0      title
+//   lines 1..3  colour texts: background, line colour A, line colour B
+//   line 4      empty
+//   line 5      "x0123456789x"
+//   lines 6..15 row digit, ten cell characters, "x"
+//   line 16     "xxxxxxxxxxxx"
+//
+// Readers find the rows by position only; the frame is never checked.
+#pragma once
+
+#include "CellCode.h"
+#include "Colors.h"
+#include "TextLines.h"
+
+#include <string>
+
+namespace tamblox {
+
+// Cell code of a row-line character; anything not in the table is floor.
+CellCode CellFromChar(char c);
+// Character of a cell code; codes 6..9 (and anything unknown) have none: '\0'.
+char CharFromCell(CellCode code);
+
+// Line i of a list; throws PlatformError with the list-index text when missing.
+const std::string& LineAt(const TextLines& lines, std::size_t index);
+
+// The 100 cells of a level from its lines. Never fails.
+BoardCells ReadBoardRows(const TextLines& lines);
+
+// The 17 lines of a level file.
+TextLines BuildLevelLines(const std::string& title, ColorValue background, ColorValue lineA,
+                          ColorValue lineB, const BoardCells& cells);
+
+// The game's view of a board: player cells become floor and set the start
+// position (the last one in reading order wins), aims are counted.
+struct GameBoard {
+    BoardCells cells{};
+    bool hasPlayer = false;
+    int playerX = 0;
+    int playerY = 0;
+    int aims = 0;
+};
+GameBoard ReadGameBoard(const TextLines& lines);
+
+} // namespace tamblox

@@ -1,0 +1,173 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tamblox {
+
+namespace {
+
+QtDialogService& RealService()
+{
+    static QtDialogService service;
+    return service;
+}
+
+DialogService* installedService = nullptr;
+
+// "Description|*.ext" to Qt's "Description (*.ext)".
+QString QtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    return filters.join(QStringLiteral(";;"));
+}
+
+int ExecCentred(QDialog& dialog)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.adjustSize();
+    CentreOnScreen(&dialog);
+    return dialog.exec();
+}
+
+} // namespace
+
+DialogService& Dialogs() { return installedService ? *installedService : RealService(); }
+
+void SetDialogService(DialogService* service) { installedService = service; }
+
+void CentreOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+ConfirmBox::ConfirmBox(const QString& text, ConfirmButtons buttons)
+{
+    setWindowTitle(CaptionConfirm);
+    setIcon(QMessageBox::Question);
+    setText(text);
+    // Action roles keep the order Yes, No, Retry on every desktop.
+    yesButton = addButton(LabelYes, QMessageBox::ActionRole);
+    noButton = addButton(LabelNo, QMessageBox::ActionRole);
+    if (buttons == ConfirmButtons::YesNoRetry)
+        retryButton = addButton(LabelRetry, QMessageBox::ActionRole);
+    setDefaultButton(static_cast<QPushButton*>(yesButton));
+    setEscapeButton(noButton);
+}
+
+void ConfirmBox::closeEvent(QCloseEvent* event)
+{
+    closedByWindow_ = true;
+    QMessageBox::closeEvent(event);
+}
+
+ConfirmAnswer ConfirmBox::Ask()
+{
+    ExecCentred(*this);
+    QAbstractButton* clicked = clickedButton();
+    if (closedByWindow_ || !clicked)
+        return ConfirmAnswer::Closed;
+    if (clicked == yesButton)
+        return ConfirmAnswer::Yes;
+    if (clicked == retryButton)
+        return ConfirmAnswer::Retry;
+    return ConfirmAnswer::No;
+}
+
+std::unique_ptr<QMessageBox> MakeInformationBox(const QString& text)
+{
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(CaptionInformation);
+    box->setIcon(QMessageBox::Information);
+    box->setText(text);
+    QAbstractButton* ok = box->addButton(LabelOk, QMessageBox::AcceptRole);
+    box->setDefaultButton(static_cast<QPushButton*>(ok));
+    box->setEscapeButton(ok);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text)
+{
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(caption);
+    box->setIcon(QMessageBox::Critical);
+    box->setText(text);
+    QAbstractButton* ok = box->addButton(LabelOk, QMessageBox::AcceptRole);
+    box->setDefaultButton(static_cast<QPushButton*>(ok));
+    box->setEscapeButton(ok);
+    return box;
+}
+
+ConfirmAnswer QtDialogService::Confirm(const QString& text, ConfirmButtons buttons)
+{
+    ConfirmBox box(text, buttons);
+    return box.Ask();
+}
+
+void QtDialogService::Inform(const QString& text)
+{
+    auto box = MakeInformationBox(text);
+    ExecCentred(*box);
+}
+
+void QtDialogService::ShowError(const QString& caption, const QString& text)
+{
+    auto box = MakeErrorBox(caption, text);
+    ExecCentred(*box);
+}
+
+std::optional<QString> QtDialogService::SaveFileName(const FileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QtFilter(request.filter));
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!request.directory.isEmpty())
+        dialog.setDirectory(request.directory);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (ExecCentred(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtDialogService::OpenFileName(const FileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile); // a typed name need not exist
+    dialog.setNameFilter(QtFilter(request.filter));
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!request.directory.isEmpty())
+        dialog.setDirectory(request.directory);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (ExecCentred(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QColor> QtDialogService::ChooseColor(const QColor& initial)
+{
+    QColorDialog dialog(initial, QApplication::activeWindow());
+    if (ExecCentred(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
+}
+
+} // namespace tamblox

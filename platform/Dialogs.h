@@ -1,0 +1,90 @@
+// Every modal box and file dialog of both programs goes through one service,
+// so that tests can answer them from a script. The real service shows Qt boxes
+// with the captions and buttons of the German toolkit edition the programs
+// were made with.
+#pragma once
+
+#include <QColor>
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace tamblox {
+
+enum class ConfirmButtons { YesNo, YesNoRetry };
+
+// Closed: the box was closed by its close button; callers treat it like No.
+enum class ConfirmAnswer { Yes, No, Retry, Closed };
+
+struct FileDialogRequest {
+    QString directory;     // where the dialog starts
+    QString fileName;      // preset name (may be a full path)
+    QString filter;        // "Description|*.ext"
+    QString defaultSuffix; // without the dot
+};
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // Question icon; Yes, No (and Retry) in that order; Yes default; Escape answers No.
+    virtual ConfirmAnswer Confirm(const QString& text, ConfirmButtons buttons) = 0;
+    // Information icon and one OK button, which Escape also presses.
+    virtual void Inform(const QString& text) = 0;
+    // Error icon, the caption given, one OK button.
+    virtual void ShowError(const QString& caption, const QString& text) = 0;
+    // Save dialog that asks before overwriting; nothing when cancelled.
+    virtual std::optional<QString> SaveFileName(const FileDialogRequest& request) = 0;
+    // Open dialog that accepts names of files that do not exist; nothing when cancelled.
+    virtual std::optional<QString> OpenFileName(const FileDialogRequest& request) = 0;
+    // Colour dialog; nothing when cancelled.
+    virtual std::optional<QColor> ChooseColor(const QColor& initial) = 0;
+};
+
+// The service in use: the Qt one unless a test installed its own.
+DialogService& Dialogs();
+// Installs a service (not owned); nullptr goes back to the Qt one.
+void SetDialogService(DialogService* service);
+
+inline const QString CaptionConfirm = QStringLiteral("Bestätigung");
+inline const QString CaptionInformation = QStringLiteral("Informationen");
+inline const QString LabelYes = QStringLiteral("&Ja");
+inline const QString LabelNo = QStringLiteral("&Nein");
+inline const QString LabelRetry = QStringLiteral("&Wiederholen");
+inline const QString LabelOk = QStringLiteral("OK");
+
+// The real boxes, built here so tests can inspect them before they run.
+class ConfirmBox : public QMessageBox {
+public:
+    ConfirmBox(const QString& text, ConfirmButtons buttons);
+    ConfirmAnswer Ask();
+    QAbstractButton* yesButton = nullptr;
+    QAbstractButton* noButton = nullptr;
+    QAbstractButton* retryButton = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool closedByWindow_ = false;
+};
+
+std::unique_ptr<QMessageBox> MakeInformationBox(const QString& text);
+std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text);
+
+// Puts a top-level window in the middle of the screen it is on.
+void CentreOnScreen(QWidget* window);
+
+class QtDialogService : public DialogService {
+public:
+    ConfirmAnswer Confirm(const QString& text, ConfirmButtons buttons) override;
+    void Inform(const QString& text) override;
+    void ShowError(const QString& caption, const QString& text) override;
+    std::optional<QString> SaveFileName(const FileDialogRequest& request) override;
+    std::optional<QString> OpenFileName(const FileDialogRequest& request) override;
+    std::optional<QColor> ChooseColor(const QColor& initial) override;
+};
+
+} // namespace tamblox

@@ -1,0 +1,26 @@
+#include "FileText.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace tamblox {
+
+QString FromFileText(const std::string& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (decoder.hasError())
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    return text;
+}
+
+std::string ToFileText(const QString& text) { return text.toUtf8().toStdString(); }
+
+std::string ToLocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromLocalPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+}
+
+} // namespace tamblox
