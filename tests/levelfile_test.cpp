@@ -1,0 +1,395 @@
+// Level files: colour text, line rules, board rows, reading and writing.
+#include "Colors.h"
+#include "Errors.h"
+#include "LevelFile.h"
+#include "TextLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/stat.h>
+
+using namespace tamblox;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "levelfile-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(File(name), std::ios::binary) << bytes;
+    }
+
+private:
+    std::string path_;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Message(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const PlatformError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+// ---- colours ----------------------------------------------------------------
+
+TEST(ColorTable, HasFiftyTwoDistinctNamesAndValues)
+{
+    for (std::size_t i = 0; i < std::size(ColorTable); ++i)
+        for (std::size_t j = i + 1; j < std::size(ColorTable); ++j) {
+            EXPECT_NE(ColorTable[i].value, ColorTable[j].value) << ColorTable[i].name << " " << ColorTable[j].name;
+            EXPECT_NE(ColorTable[i].name, ColorTable[j].name);
+        }
+    EXPECT_EQ(StringToColor("clSkyBlue"), 166u + 256u * 202u + 65536u * 240u);
+    EXPECT_EQ(StringToColor("clMedGray"), 160u + 256u * 160u + 65536u * 164u);
+    EXPECT_EQ(StringToColor("clHotLight"), 0xFF00001Au);
+    EXPECT_EQ(StringToColor("clMenuBar"), 0xFF00001Eu);
+}
+
+struct ColorCase {
+    const char* text;
+    std::uint32_t value;
+};
+
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << "[" << c.text << "]"; }
+
+class StringToColorAccepts : public testing::TestWithParam<ColorCase> {};
+
+TEST_P(StringToColorAccepts, Value)
+{
+    EXPECT_EQ(StringToColor(GetParam().text), GetParam().value) << "text: [" << GetParam().text << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StringToColorAccepts,
+    testing::Values(ColorCase{"clWhite", 0x00FFFFFF}, ColorCase{"clwhite", 0x00FFFFFF}, ColorCase{"CLRED", 0xFF},
+                    ColorCase{"clred", 0xFF}, ColorCase{"255", 0xFF}, ColorCase{"$FF", 0xFF},
+                    ColorCase{"$000000ff", 0xFF}, ColorCase{"0xFF", 0xFF}, ColorCase{"0XfF", 0xFF},
+                    ColorCase{"xFF", 0xFF}, ColorCase{"XFF", 0xFF}, ColorCase{"+255", 0xFF},
+                    ColorCase{"   255", 0xFF}, ColorCase{"  -1", 0xFFFFFFFF}, ColorCase{"-$1", 0xFFFFFFFF},
+                    ColorCase{"-0x10", 0xFFFFFFF0}, ColorCase{"$1FFFFFFF", clNone}, ColorCase{"clNone", clNone},
+                    ColorCase{"clDefault", clDefault}, ColorCase{"2147483647", 0x7FFFFFFF},
+                    ColorCase{"-2147483648", 0x80000000}, ColorCase{"$FFFFFFFF", 0xFFFFFFFF},
+                    ColorCase{"$0000000000FF", 0xFF}, ColorCase{"0", 0}, ColorCase{"007", 7},
+                    ColorCase{"10066329", 0x00999999}));
+
+class StringToColorRejects : public testing::TestWithParam<const char*> {};
+
+TEST_P(StringToColorRejects, WithTheInvalidIntegerText)
+{
+    const std::string text = GetParam();
+    EXPECT_EQ(Message([&] { StringToColor(text); }), "'" + text + "' ist kein gültiger Integerwert");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StringToColorRejects,
+                         testing::Values("", " clWhite", "clWhite ", "255 ", "2147483648", "-2147483649",
+                                         "$100000000", "0x", "$", "x", "+", "-", "  ", "\t255", "12a",
+                                         "0x1G", "$-1", "--1", "1.5", "clWhit", "0x 1"));
+
+TEST(ColorToString, NamesTableValuesAndWritesOthersAsEightHexDigits)
+{
+    EXPECT_EQ(ColorToString(0xFF), "clRed");
+    EXPECT_EQ(ColorToString(StringToColor("$000000ff")), "clRed");
+    EXPECT_EQ(ColorToString(clNone), "clNone");
+    EXPECT_EQ(ColorToString(10066329), "$00999999");
+    EXPECT_EQ(ColorToString(0xFF000019), "$FF000019"); // system colour 25 has no name
+    EXPECT_EQ(ColorToString(0xabcdef), "$00ABCDEF");
+    for (const ColorName& entry : ColorTable)
+        EXPECT_EQ(StringToColor(ColorToString(entry.value)), entry.value) << entry.name;
+}
+
+TEST(ColorToRgb, SwapsPlainColoursAndLooksUpSystemColours)
+{
+    EXPECT_EQ(ColorToRgb(0x00332211), 0x112233u);
+    EXPECT_EQ(ColorToRgb(StringToColor("clWindow")), 0xFFFFFFu);
+    EXPECT_EQ(ColorToRgb(StringToColor("clBtnText")), 0x000000u);
+}
+
+// ---- text lines ---------------------------------------------------------------
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    TextLines lines;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitTextLinesCases : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTextLinesCases, Lines) { EXPECT_EQ(SplitTextLines(GetParam().text), GetParam().lines); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, SplitTextLinesCases,
+    testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                    SplitCase{"LoneCr", "a\rb\r", {"a", "b"}}, SplitCase{"LoneLf", "a\nb\n", {"a", "b"}},
+                    SplitCase{"NoFinalBreak", "a\nb", {"a", "b"}}, SplitCase{"LfCrEndsTwoLines", "a\n\rb", {"a", "", "b"}},
+                    SplitCase{"EmptyLines", "\r\n\r\n", {"", ""}}, SplitCase{"OnlyBreak", "\n", {""}},
+                    SplitCase{"NulEndsText", std::string("a\nb\0c\nd", 7), {"a", "b"}},
+                    SplitCase{"NulFirst", std::string("\0abc", 4), {}},
+                    SplitCase{"BytesUnchanged", "\xEF\xBB\xBFtitle\t\xFF\n", {"\xEF\xBB\xBFtitle\t\xFF"}},
+                    SplitCase{"MixedBreaks", "a\r\nb\rc\nd", {"a", "b", "c", "d"}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+
+TEST(ReadTextLines, ReadsFilesAndReportsWhatCannotBeOpened)
+{
+    TempDir dir;
+    dir.Write("a.txt", "one\r\ntwo\rthree\n");
+    EXPECT_EQ(ReadTextLines(dir.File("a.txt")), (TextLines{"one", "two", "three"}));
+    dir.Write("empty.txt", "");
+    EXPECT_TRUE(ReadTextLines(dir.File("empty.txt")).empty());
+
+    const std::string missing = dir.File("missing.qulev");
+    EXPECT_EQ(Message([&] { ReadTextLines(missing); }),
+              "Datei " + missing + " kann nicht geöffnet werden. " + SystemReason(ENOENT));
+    const std::string directory = dir.File("");
+    EXPECT_EQ(Message([&] { ReadTextLines(directory); }),
+              "Datei " + directory + " kann nicht geöffnet werden. " + SystemReason(EISDIR));
+}
+
+TEST(ReadFirstTextLine, GivesTheTitleOrNothingForAFileWithoutLines)
+{
+    TempDir dir;
+    dir.Write("a", "Title\r\nrest");
+    dir.Write("b", "\nsecond");
+    dir.Write("c", "");
+    dir.Write("d", std::string("\0x", 2));
+    dir.Write("e", "no break");
+    EXPECT_EQ(ReadFirstTextLine(dir.File("a")), "Title");
+    EXPECT_EQ(ReadFirstTextLine(dir.File("b")), "");
+    EXPECT_EQ(ReadFirstTextLine(dir.File("c")), std::nullopt);
+    EXPECT_EQ(ReadFirstTextLine(dir.File("d")), std::nullopt);
+    EXPECT_EQ(ReadFirstTextLine(dir.File("e")), "no break");
+    EXPECT_EQ(ReadFirstTextLine(dir.File("missing")), std::nullopt);
+}
+
+TEST(WriteTextLines, WritesEveryLineWithCrLfAndReplacesTheFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("out.qulog");
+    dir.Write("out.qulog", "old content that is longer than the new one");
+    WriteTextLines(path, {"level.qulev", "right", "", "\xFF"});
+    EXPECT_EQ(ReadBytes(path), "level.qulev\r\nright\r\n\r\n\xFF\r\n");
+    WriteTextLines(path, {});
+    EXPECT_EQ(ReadBytes(path), "");
+    // nothing is left beside it
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("")), fs::directory_iterator()), 1);
+}
+
+TEST(WriteTextLines, FailureReportsTheCreateErrorAndKeepsTheOldFile)
+{
+    TempDir dir;
+    const std::string inMissingDir = dir.File("nowhere/out.qulog");
+    EXPECT_EQ(Message([&] { WriteTextLines(inMissingDir, {"x"}); }),
+              "Datei \"" + inMissingDir + "\" kann nicht erstellt werden. " + SystemReason(ENOENT));
+
+    const std::string directory = dir.File("");
+    EXPECT_NE(Message([&] { WriteTextLines(directory, {"x"}); }).find("kann nicht erstellt werden"), std::string::npos);
+
+    if (::geteuid() != 0) { // root may write anything
+        const std::string locked = dir.File("locked.qulog");
+        dir.Write("locked.qulog", "keep\r\n");
+        ::chmod(locked.c_str(), 0444);
+        EXPECT_NE(Message([&] { WriteTextLines(locked, {"x"}); }).find("kann nicht erstellt werden"), std::string::npos);
+        EXPECT_EQ(ReadBytes(locked), "keep\r\n");
+    }
+}
+
+// ---- board rows and level files ---------------------------------------------------
+
+namespace {
+
+TextLines Header(const std::string& title = "T")
+{
+    return {title, "clWhite", "clBlack", "clNone", "", "x0123456789x"};
+}
+
+TextLines Level(std::initializer_list<std::string> rows, bool closingLine = true)
+{
+    TextLines lines = Header();
+    lines.insert(lines.end(), rows);
+    if (closingLine)
+        lines.emplace_back("xxxxxxxxxxxx");
+    return lines;
+}
+
+BoardCells AllFloor()
+{
+    BoardCells cells;
+    cells.fill(ceFloor);
+    return cells;
+}
+
+} // namespace
+
+TEST(CellChars, TableBothWaysAndEverythingElseIsFloor)
+{
+    const std::pair<char, CellCode> table[] = {{'p', cePlayer},      {'w', ceWall},       {'b', ceBox},
+                                               {'a', ceAim},         {' ', ceFloor},      {'g', ceGoal},
+                                               {'z', ceOneDirRight}, {'u', ceOneDirLeft}, {'i', ceOneDirUp},
+                                               {'o', ceOneDirDown}};
+    for (auto [c, code] : table) {
+        EXPECT_EQ(CellFromChar(c), code) << c;
+        EXPECT_EQ(CharFromCell(code), c);
+    }
+    for (char c : {'W', 'P', '\t', 'x', '7', '#', '$', '.', '@', '\0', '\xFF'})
+        EXPECT_EQ(CellFromChar(c), ceFloor) << int(c);
+    for (CellCode code : {ceBoxOnRight, ceBoxOnLeft, ceBoxOnUp, ceBoxOnDown})
+        EXPECT_EQ(CharFromCell(code), '\0');
+}
+
+TEST(ReadBoardRows, ShortFilesGiveAnAllFloorBoard)
+{
+    for (std::size_t count = 0; count <= 7; ++count) {
+        TextLines lines = Level({"0wwwwwwwwwwx"});
+        lines.resize(count);
+        EXPECT_EQ(ReadBoardRows(lines), AllFloor()) << count << " lines";
+    }
+}
+
+TEST(ReadBoardRows, FindsRowsByPositionAndNeverReadsTheLastLine)
+{
+    // 8 lines: one row line, then the closing line, which is not read
+    BoardCells cells = ReadBoardRows(Level({"7wbaw      x"}));
+    EXPECT_EQ(cells[CellIndex(0, 0)], ceWall); // the row digit is not examined
+    EXPECT_EQ(cells[CellIndex(1, 0)], ceBox);
+    EXPECT_EQ(cells[CellIndex(2, 0)], ceAim);
+    EXPECT_EQ(cells[CellIndex(3, 0)], ceWall);
+
+    // without the closing line the last row line is the last line: row 9 stays floor
+    TextLines noClosing = Level({"0wwwwwwwwwwx", "1wwwwwwwwwwx", "2wwwwwwwwwwx", "3wwwwwwwwwwx", "4wwwwwwwwwwx",
+                                 "5wwwwwwwwwwx", "6wwwwwwwwwwx", "7wwwwwwwwwwx", "8wwwwwwwwwwx", "9wwwwwwwwwwx"},
+                                false);
+    cells = ReadBoardRows(noClosing);
+    EXPECT_EQ(cells[CellIndex(5, 8)], ceWall);
+    EXPECT_EQ(cells[CellIndex(5, 9)], ceFloor);
+
+    // an extra empty line at the end (18 lines) reads the same as 17
+    TextLines written = BuildLevelLines("T", 0, 0, 0, ReadBoardRows(Level({"0wwwwwwwwwwx"})));
+    TextLines longer = written;
+    longer.emplace_back();
+    EXPECT_EQ(ReadBoardRows(longer), ReadBoardRows(written));
+}
+
+TEST(ReadBoardRows, CellsAreAllButTheFirstAndLastCharacter)
+{
+    // the closing character missing: column 9 is lost
+    BoardCells cells = ReadBoardRows(Level({"3wwwwwwwwww"}));
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(cells[CellIndex(x, 0)], ceWall) << x;
+    EXPECT_EQ(cells[CellIndex(9, 0)], ceFloor);
+
+    // surplus columns and rows are ignored, short lines contribute what they have
+    TextLines lines = Level({"0wwwwwwwwwwwwwwwx", "1w", "2bw", "3", ""});
+    cells = ReadBoardRows(lines);
+    EXPECT_EQ(cells[CellIndex(9, 0)], ceWall);
+    EXPECT_EQ(cells[CellIndex(0, 1)], ceFloor);
+    EXPECT_EQ(cells[CellIndex(0, 2)], ceBox); // "2bw": only the middle character is a cell
+    EXPECT_EQ(cells[CellIndex(1, 2)], ceFloor);
+    TextLines many = Header();
+    for (int i = 0; i < 14; ++i)
+        many.push_back("xbbbbbbbbbbx");
+    many.push_back("xxxxxxxxxxxx");
+    cells = ReadBoardRows(many);
+    for (CellCode c : cells)
+        EXPECT_EQ(c, ceBox);
+}
+
+TEST(BuildLevelLines, WritesSeventeenLinesThatReadBack)
+{
+    BoardCells cells = AllFloor();
+    cells[CellIndex(0, 0)] = ceWall;
+    cells[CellIndex(1, 0)] = cePlayer;
+    cells[CellIndex(9, 9)] = ceOneDirDown;
+    cells[CellIndex(4, 5)] = ceGoal;
+    const TextLines lines = BuildLevelLines("My \xE9 level", 0xFF, clNone, 10066329, cells);
+    ASSERT_EQ(lines.size(), 17u);
+    EXPECT_EQ(lines[0], "My \xE9 level");
+    EXPECT_EQ(lines[1], "clRed");
+    EXPECT_EQ(lines[2], "clNone");
+    EXPECT_EQ(lines[3], "$00999999");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "x0123456789x");
+    EXPECT_EQ(lines[6], "0wp        x");
+    EXPECT_EQ(lines[15], "9         ox");
+    EXPECT_EQ(lines[16], "xxxxxxxxxxxx");
+    EXPECT_EQ(ReadBoardRows(lines), cells);
+
+    TempDir dir;
+    WriteTextLines(dir.File("l.qulev"), lines);
+    EXPECT_EQ(ReadTextLines(dir.File("l.qulev")), lines);
+}
+
+TEST(ReadGameBoard, LastPlayerCellWinsAndAimsAreCounted)
+{
+    const GameBoard board = ReadGameBoard(Level({"0p a      x", "1 ag     px", "2  p a    x"}));
+    EXPECT_TRUE(board.hasPlayer);
+    EXPECT_EQ(board.playerX, 2);
+    EXPECT_EQ(board.playerY, 2);
+    EXPECT_EQ(board.aims, 3);
+    EXPECT_EQ(board.cells[CellIndex(0, 0)], ceFloor);
+    EXPECT_EQ(board.cells[CellIndex(8, 1)], ceFloor);
+    EXPECT_EQ(board.cells[CellIndex(2, 2)], ceFloor);
+    EXPECT_EQ(board.cells[CellIndex(2, 1)], ceGoal);
+
+    const GameBoard none = ReadGameBoard(Level({"0 g        x"}));
+    EXPECT_FALSE(none.hasPlayer);
+    EXPECT_EQ(none.aims, 0);
+}
+
+TEST(LineAt, MissingLineGivesTheListIndexError)
+{
+    const TextLines lines = {"a", "b"};
+    EXPECT_EQ(LineAt(lines, 1), "b");
+    EXPECT_EQ(Message([&] { LineAt(lines, 2); }), "Listenindex überschreitet das Maximum (2)");
+    EXPECT_EQ(Message([&] { LineAt(TextLines{}, 0); }), "Listenindex überschreitet das Maximum (0)");
+}
+
+TEST(LevelReading, AnyBytesReadWithoutCrashing)
+{
+    std::mt19937 random(7);
+    TempDir dir;
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(std::size_t(random() % 600), '\0');
+        for (char& c : bytes) {
+            // mostly level characters and breaks, some of everything else
+            const char common[] = "wbap gzuio\r\n\r\nx0123456789";
+            c = (random() % 4) ? common[random() % (sizeof common - 1)] : char(random() % 256);
+        }
+        dir.Write("f.qulev", bytes);
+        const TextLines lines = ReadTextLines(dir.File("f.qulev"));
+        const GameBoard board = ReadGameBoard(lines);
+        EXPECT_GE(board.playerX, 0);
+        EXPECT_LT(board.playerX, 10);
+        for (CellCode c : board.cells)
+            EXPECT_TRUE(c >= ceWall && c <= ceOneDirDown && !(c >= ceBoxOnRight && c <= ceBoxOnDown));
+    }
+    // a large file with very long lines
+    dir.Write("big.qulev", std::string(3'000'000, 'w') + "\n" + std::string(100'000, '\n'));
+    const TextLines big = ReadTextLines(dir.File("big.qulev"));
+    EXPECT_EQ(big.size(), 100'001u);
+    EXPECT_EQ(ReadBoardRows(big)[0], ceFloor);
+}

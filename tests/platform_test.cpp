@@ -1,0 +1,340 @@
+// The toolkit layer: message boxes, the error report, bitmaps and the wait.
+#include "Dialogs.h"
+#include "ErrorReport.h"
+#include "Errors.h"
+#include "Picture.h"
+#include "ScriptedDialogs.h"
+#include "Wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+using namespace tamblox;
+
+namespace {
+
+// Runs `act` on the first modal box that shows up, then lets the caller's
+// exec() return. The box must be acted on from inside its own loop.
+void WhenBoxShows(std::function<void(QMessageBox*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(box);
+    });
+    poll->start();
+}
+
+QStringList ButtonTexts(QMessageBox* box)
+{
+    QStringList texts;
+    // The order the user sees: left to right.
+    QList<QAbstractButton*> buttons = box->buttons();
+    std::sort(buttons.begin(), buttons.end(),
+              [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+    for (QAbstractButton* b : buttons)
+        texts << b->text();
+    return texts;
+}
+
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton;
+};
+
+SeenBox Look(QMessageBox* box)
+{
+    SeenBox seen;
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = ButtonTexts(box);
+    seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+    return seen;
+}
+
+std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const PlatformError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+QString SuiteDir(const char* group)
+{
+    return QStringLiteral(TAMBLOX_SHARED_TESTDATA "/bmpsuite/") + QLatin1String(group);
+}
+
+} // namespace
+
+// ---- boxes ------------------------------------------------------------------
+
+TEST(ConfirmBox, YesNoRetryInOrderWithYesDefaultAndEscapeForNo)
+{
+    QtDialogService real;
+    SeenBox seen;
+    WhenBoxShows([&](QMessageBox* box) {
+        seen = Look(box);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(real.Confirm(QStringLiteral("Restart?"), ConfirmButtons::YesNoRetry), ConfirmAnswer::No);
+    EXPECT_EQ(seen.caption, QStringLiteral("Bestätigung"));
+    EXPECT_EQ(seen.text, QStringLiteral("Restart?"));
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein"), QStringLiteral("&Wiederholen")}));
+    EXPECT_EQ(seen.defaultButton, QStringLiteral("&Ja"));
+}
+
+TEST(ConfirmBox, AnswersByKeyButtonAndClose)
+{
+    QtDialogService real;
+    WhenBoxShows([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(real.Confirm(QStringLiteral("q"), ConfirmButtons::YesNo), ConfirmAnswer::Yes);
+
+    WhenBoxShows([](QMessageBox* box) {
+        EXPECT_EQ(ButtonTexts(box), (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("&Nein"))
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    EXPECT_EQ(real.Confirm(QStringLiteral("q"), ConfirmButtons::YesNo), ConfirmAnswer::No);
+
+    WhenBoxShows([](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("&Wiederholen"))
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    EXPECT_EQ(real.Confirm(QStringLiteral("q"), ConfirmButtons::YesNoRetry), ConfirmAnswer::Retry);
+
+    WhenBoxShows([](QMessageBox* box) { box->close(); });
+    EXPECT_EQ(real.Confirm(QStringLiteral("q"), ConfirmButtons::YesNoRetry), ConfirmAnswer::Closed);
+}
+
+TEST(InformationBox, OneOkButtonThatEscapePresses)
+{
+    QtDialogService real;
+    SeenBox seen;
+    bool answered = false;
+    WhenBoxShows([&](QMessageBox* box) {
+        seen = Look(box);
+        answered = true;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    real.Inform(QStringLiteral("Level-File does not exist!"));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(seen.caption, QStringLiteral("Informationen"));
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(seen.text, QStringLiteral("Level-File does not exist!"));
+}
+
+TEST(ErrorReport, BoxCaptionedWithTheApplicationTitle)
+{
+    QtDialogService real;
+    SetDialogService(&real);
+    SeenBox seen;
+    WhenBoxShows([&](QMessageBox* box) {
+        seen = Look(box);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    RunHandler([] { throw PlatformError(InvalidBitmapErrorText()); });
+    SetDialogService(nullptr);
+    EXPECT_EQ(seen.caption, QStringLiteral("Quorvane - Tamblox"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(seen.text, QStringLiteral("Bitmap ist ungültig."));
+}
+
+TEST(ErrorReport, AddsAFullStopUnlessTheLastCharacterSortsAtOrBeforeIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Bitmap ist ungültig", "Bitmap ist ungültig."},
+        {"Done.", "Done."},
+        {"Maximum (3)", "Maximum (3)"}, // ")" sorts before "."
+        {"a-", "a-"},
+        {"a ", "a "},
+        {"ends in /", "ends in /."},
+        {"ends in 0", "ends in 0."},
+        {"", ""},
+    };
+    for (auto [in, out] : cases)
+        EXPECT_EQ(ErrorReportText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+
+    ScriptedDialogs dialogs;
+    RunHandler([] { throw PlatformError("Listenindex überschreitet das Maximum (0)"); });
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Quorvane - Tamblox"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Listenindex überschreitet das Maximum (0)"));
+}
+
+// ---- bitmaps -------------------------------------------------------------------
+
+namespace {
+
+std::string WriteImage(const QTemporaryDir& dir, const QString& name, const QImage& image, const char* format = "BMP")
+{
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path, format));
+    return path.toStdString();
+}
+
+} // namespace
+
+TEST(Picture, KeyColourIsTheBottomLeftPixelAndOnlyItIsLeftOut)
+{
+    QTemporaryDir dir;
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    image.setPixel(0, 2, qRgb(255, 0, 255)); // key
+    image.setPixel(3, 0, qRgb(255, 0, 255)); // same colour elsewhere: also left out
+    image.setPixel(1, 1, qRgb(255, 0, 254)); // one step off: drawn
+    Picture picture;
+    picture.LoadFromFile(WriteImage(dir, QStringLiteral("k.bmp"), image));
+    EXPECT_EQ(picture.KeyColor(), qRgb(255, 0, 255));
+    EXPECT_EQ(picture.Width(), 4);
+    EXPECT_EQ(picture.Height(), 3);
+
+    QImage target(6, 5, QImage::Format_RGB32);
+    target.fill(qRgb(1, 2, 3));
+    {
+        QPainter painter(&target);
+        picture.transparent = true;
+        picture.Draw(painter, 1, 1);
+    }
+    EXPECT_EQ(target.pixel(1, 3), qRgb(1, 2, 3));
+    EXPECT_EQ(target.pixel(4, 1), qRgb(1, 2, 3));
+    EXPECT_EQ(target.pixel(2, 2), qRgb(255, 0, 254));
+    EXPECT_EQ(target.pixel(2, 1), qRgb(10, 20, 30));
+    EXPECT_EQ(target.pixel(0, 0), qRgb(1, 2, 3));
+    {
+        QPainter painter(&target);
+        picture.transparent = false;
+        picture.Draw(painter, 1, 1);
+    }
+    EXPECT_EQ(target.pixel(1, 3), qRgb(255, 0, 255));
+}
+
+TEST(Picture, TwoColourPicturesUseWhiteAsKey)
+{
+    QTemporaryDir dir;
+    QImage mono(8, 8, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(0);                  // black everywhere, also bottom-left
+    mono.setPixel(3, 3, 1);        // one white pixel
+    Picture picture;
+    picture.LoadFromFile(WriteImage(dir, QStringLiteral("m.bmp"), mono));
+    EXPECT_EQ(picture.KeyColor(), qRgb(255, 255, 255));
+}
+
+TEST(Picture, RejectsWhatIsNoBitmapAndKeepsThePreviousPicture)
+{
+    QTemporaryDir dir;
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(qRgb(9, 9, 9));
+    Picture picture;
+    picture.LoadFromFile(WriteImage(dir, QStringLiteral("good.bmp"), image));
+
+    const std::string png = WriteImage(dir, QStringLiteral("png.bmp"), image, "PNG");
+    EXPECT_EQ(ErrorOf([&] { picture.LoadFromFile(png); }), "Bitmap ist ungültig");
+    QFile truncated(dir.filePath(QStringLiteral("short.bmp")));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write("BM\x10\x00");
+    truncated.close();
+    EXPECT_EQ(ErrorOf([&] { picture.LoadFromFile(dir.filePath(QStringLiteral("short.bmp")).toStdString()); }),
+              "Bitmap ist ungültig");
+    const std::string missing = dir.filePath(QStringLiteral("missing.bmp")).toStdString();
+    EXPECT_EQ(ErrorOf([&] { picture.LoadFromFile(missing); }),
+              "Datei " + missing + " kann nicht geöffnet werden. " + SystemReason(ENOENT));
+    EXPECT_EQ(picture.Width(), 2);
+    EXPECT_EQ(picture.Image().pixel(0, 0), qRgb(9, 9, 9));
+}
+
+TEST(Picture, ConformanceSuiteGoodFilesLoadOthersNeverCrash)
+{
+    if (!QDir(SuiteDir("g")).exists())
+        GTEST_SKIP() << "shared test data not found";
+    int good = 0;
+    for (const QFileInfo& file : QDir(SuiteDir("g")).entryInfoList({QStringLiteral("*.bmp")})) {
+        Picture picture;
+        EXPECT_NO_THROW(picture.LoadFromFile(file.filePath().toStdString())) << file.fileName().toStdString();
+        ++good;
+    }
+    EXPECT_GE(good, 20);
+    for (const char* group : {"q", "b"})
+        for (const QFileInfo& file : QDir(SuiteDir(group)).entryInfoList({QStringLiteral("*.bmp")})) {
+            Picture picture;
+            const std::string error = ErrorOf([&] { picture.LoadFromFile(file.filePath().toStdString()); });
+            EXPECT_TRUE(error == "(no error)" || error == "Bitmap ist ungültig") << file.fileName().toStdString() << ": " << error;
+        }
+}
+
+// ---- waiting -----------------------------------------------------------------------
+
+TEST(WaitPumping, HandlesEventsWhileWaitingAndZeroHandlesNone)
+{
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+
+    QElapsedTimer clock;
+    clock.start();
+    WaitPumping(120);
+    EXPECT_GE(clock.elapsed(), 119);
+    EXPECT_GT(ticks, 3);
+
+    bool delivered = false;
+    QTimer::singleShot(0, [&] { delivered = true; });
+    WaitPumping(0);
+    WaitPumping(-5);
+    EXPECT_FALSE(delivered);
+    ProcessMessages();
+    EXPECT_TRUE(delivered);
+}
+
+TEST(WaitPumping, ModalBoxHoldsTheWaitWhichEndsAtOnceWhenItsTimeIsUsedUp)
+{
+    QtDialogService real;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 closedAt = 0;
+    QTimer::singleShot(10, [&] {
+        WhenBoxShows([&](QMessageBox* box) {
+            QTimer::singleShot(200, box, [&, box] {
+                closedAt = clock.elapsed();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+        });
+        real.Inform(QStringLiteral("held"));
+    });
+    WaitPumping(100);
+    const qint64 returnedAt = clock.elapsed();
+    EXPECT_GE(closedAt, 200);
+    EXPECT_GE(returnedAt, closedAt);
+    EXPECT_LT(returnedAt - closedAt, 60); // not another 100 ms after the box
+}

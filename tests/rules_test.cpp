@@ -1,0 +1,334 @@
+// The rules of play without any window: moves, pushes, one-way tiles, the
+// clock text, the natural order of titles and play-log lines.
+#include "Clock.h"
+#include "Moves.h"
+#include "NaturalOrder.h"
+#include "PlayLogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace tamblox;
+
+namespace {
+
+BoardCells FloorBoard()
+{
+    BoardCells board;
+    board.fill(ceFloor);
+    return board;
+}
+
+std::string DirectionName(Direction d) { return std::string(MoveWord(d)); }
+
+// The move table: for each direction, which codes of the target cell refuse
+// the move, are pushed and are entered, and which player cells forbid leaving.
+struct MoveRow {
+    Direction d;
+    std::set<int> forbidLeaving;
+    std::set<int> refuse;
+    std::set<int> pushed;
+    std::set<int> entered;
+};
+
+const MoveRow MoveTable[] = {
+    {dirRight, {11, 12, 13}, {1, 11, 12, 13, 7, 8, 9}, {2, 5, 6}, {3, 4, 10}},
+    {dirLeft, {10, 12, 13}, {1, 10, 12, 13, 6, 8, 9}, {2, 5, 7}, {3, 4, 11}},
+    {dirUp, {10, 11, 13}, {1, 10, 11, 13, 6, 7, 9}, {2, 5, 8}, {3, 4, 12}},
+    {dirDown, {10, 11, 12}, {1, 10, 11, 12, 6, 7, 8}, {2, 5, 9}, {3, 4, 13}},
+};
+
+} // namespace
+
+TEST(Moves, TargetCodesRefusePushOrEnterAsTheTableSays)
+{
+    for (const MoveRow& row : MoveTable)
+        for (int code = 1; code <= 13; ++code) {
+            BoardCells board = FloorBoard();
+            board[CellIndex(4 + DeltaX(row.d), 4 + DeltaY(row.d))] = CellCode(code);
+            const MoveCheck check = CheckMove(board, 4, 4, row.d);
+            MoveKind expected = row.refuse.count(code) ? MoveKind::Refused
+                                : row.pushed.count(code) ? MoveKind::Push
+                                                         : MoveKind::Enter;
+            ASSERT_TRUE(row.refuse.count(code) + row.pushed.count(code) + row.entered.count(code) == 1) << code;
+            EXPECT_EQ(check.kind, expected) << DirectionName(row.d) << " onto code " << code;
+            if (expected != MoveKind::Refused) {
+                EXPECT_EQ(check.targetX, 4 + DeltaX(row.d));
+                EXPECT_EQ(check.targetY, 4 + DeltaY(row.d));
+            }
+        }
+}
+
+TEST(Moves, OneWayTileIsLeftOnlyInItsOwnDirection)
+{
+    for (const MoveRow& row : MoveTable)
+        for (int here : {3, 4, 10, 11, 12, 13}) {
+            BoardCells board = FloorBoard();
+            board[CellIndex(4, 4)] = CellCode(here);
+            const bool refused = CheckMove(board, 4, 4, row.d).kind == MoveKind::Refused;
+            EXPECT_EQ(refused, row.forbidLeaving.count(here) == 1) << DirectionName(row.d) << " from code " << here;
+        }
+}
+
+TEST(Moves, BorderStopsThePlayer)
+{
+    const BoardCells board = FloorBoard();
+    EXPECT_EQ(CheckMove(board, 9, 3, dirRight).kind, MoveKind::Refused);
+    EXPECT_EQ(CheckMove(board, 0, 3, dirLeft).kind, MoveKind::Refused);
+    EXPECT_EQ(CheckMove(board, 3, 0, dirUp).kind, MoveKind::Refused);
+    EXPECT_EQ(CheckMove(board, 3, 9, dirDown).kind, MoveKind::Refused);
+    EXPECT_EQ(CheckMove(board, 8, 3, dirRight).kind, MoveKind::Enter);
+}
+
+TEST(PushBox, WhatTheCellBeyondBecomesForEveryDirection)
+{
+    struct Case {
+        CellCode box;
+        int beyond; // -1: own one-way tile, -2: another direction's tile
+        int boxAfter; // -1: own one-way tile
+        int beyondAfter; // -1: box on own tile
+        bool moved;
+        int aimsChange;
+    };
+    const Case cases[] = {
+        {ceBox, ceFloor, ceFloor, ceBox, true, 0},
+        {ceBox, ceAim, ceFloor, ceGoal, true, -1},
+        {ceGoal, ceFloor, ceAim, ceBox, true, +1},
+        {ceGoal, ceAim, ceAim, ceGoal, true, 0}, // off one aim onto another
+        {ceBox, -1, ceFloor, -1, true, 0},
+        {ceBox, -2, ceBox, -2, false, 0},
+        {ceBox, ceWall, ceBox, ceWall, false, 0},
+        {ceBox, ceBox, ceBox, ceBox, false, 0},
+        {ceBox, ceGoal, ceBox, ceGoal, false, 0},
+    };
+    for (Direction d : {dirRight, dirLeft, dirUp, dirDown}) {
+        const Direction other = Direction((d + 1) % 4);
+        auto resolve = [&](int code, bool beyondBox) {
+            if (code == -1)
+                return beyondBox ? BoxOnOneWay(d) : OneWayTile(d);
+            if (code == -2)
+                return OneWayTile(other);
+            return CellCode(code);
+        };
+        for (const Case& c : cases) {
+            BoardCells board = FloorBoard();
+            const int bx = 4 + DeltaX(d), by = 4 + DeltaY(d);
+            const int nx = bx + DeltaX(d), ny = by + DeltaY(d);
+            board[CellIndex(bx, by)] = c.box;
+            board[CellIndex(nx, ny)] = resolve(c.beyond, false);
+            int aims = 5;
+            const PushOutcome outcome = PushBoxCells(board, aims, d, bx, by);
+            EXPECT_EQ(outcome.moved, c.moved) << DirectionName(d) << " case box " << int(c.box) << " beyond " << c.beyond;
+            EXPECT_TRUE(outcome.checkFinished);
+            EXPECT_EQ(board[CellIndex(bx, by)], resolve(c.boxAfter, false)) << DirectionName(d);
+            EXPECT_EQ(board[CellIndex(nx, ny)], resolve(c.beyondAfter, true)) << DirectionName(d);
+            EXPECT_EQ(aims, 5 + c.aimsChange);
+        }
+    }
+}
+
+TEST(PushBox, BoxOnOwnOneWayTileLeavesTheTileBehind)
+{
+    BoardCells board = FloorBoard();
+    board[CellIndex(3, 0)] = ceBox;
+    board[CellIndex(4, 0)] = ceOneDirRight;
+    int aims = 1;
+    EXPECT_TRUE(PushBoxCells(board, aims, dirRight, 3, 0).moved);
+    EXPECT_EQ(board[CellIndex(4, 0)], ceBoxOnRight);
+    EXPECT_TRUE(PushBoxCells(board, aims, dirRight, 4, 0).moved);
+    EXPECT_EQ(board[CellIndex(4, 0)], ceOneDirRight);
+    EXPECT_EQ(board[CellIndex(5, 0)], ceBox);
+}
+
+TEST(PushBox, BoxOnTheBorderDoesNotMoveAndSkipsTheEndCheck)
+{
+    for (auto [d, x, y] : {std::tuple{dirRight, 9, 4}, {dirLeft, 0, 4}, {dirUp, 4, 0}, {dirDown, 4, 9}}) {
+        BoardCells board = FloorBoard();
+        board[CellIndex(x, y)] = ceBox;
+        int aims = 0;
+        const PushOutcome outcome = PushBoxCells(board, aims, d, x, y);
+        EXPECT_FALSE(outcome.moved);
+        EXPECT_FALSE(outcome.checkFinished);
+        EXPECT_EQ(board[CellIndex(x, y)], ceBox);
+    }
+}
+
+TEST(ApplyMove, StepsPushesAndFinishesLikeTheWindow)
+{
+    PlayState state;
+    state.board = FloorBoard();
+    state.board[CellIndex(2, 0)] = ceBox;
+    state.board[CellIndex(3, 0)] = ceAim;
+    state.aimsLeft = 1;
+    state.playerX = 0;
+
+    MoveResult r = ApplyMove(state, dirRight);
+    EXPECT_TRUE(r.stepped);
+    EXPECT_FALSE(r.finished);
+    r = ApplyMove(state, dirRight);
+    EXPECT_TRUE(r.stepped);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(state.playerX, 2);
+    EXPECT_EQ(state.board[CellIndex(3, 0)], ceGoal);
+    EXPECT_EQ(state.aimsLeft, 0);
+
+    // No aim at all: the first push that is not at the border ends the
+    // level even when the box cannot move.
+    PlayState blocked;
+    blocked.board = FloorBoard();
+    blocked.board[CellIndex(1, 0)] = ceBox;
+    blocked.board[CellIndex(2, 0)] = ceWall;
+    r = ApplyMove(blocked, dirRight);
+    EXPECT_FALSE(r.stepped);
+    EXPECT_TRUE(r.finished);
+
+    // A box on its own one-way tile cannot be pushed sideways: refused
+    // before any push, so no end check.
+    PlayState sideways;
+    sideways.board = FloorBoard();
+    sideways.board[CellIndex(1, 1)] = ceBoxOnRight;
+    sideways.playerX = 1;
+    sideways.playerY = 0;
+    r = ApplyMove(sideways, dirDown);
+    EXPECT_FALSE(r.stepped);
+    EXPECT_FALSE(r.finished);
+    EXPECT_EQ(sideways.facing, dirRight);
+}
+
+TEST(MoveWords, ExactLowerCaseWordsOnly)
+{
+    for (Direction d : {dirRight, dirLeft, dirUp, dirDown})
+        EXPECT_EQ(DirectionFromMoveWord(MoveWord(d)), d);
+    EXPECT_EQ(MoveWord(dirUp), "up");
+    for (const char* odd : {"Right", " up", "up ", "", "down\r", "LEFT", "rightx"})
+        EXPECT_EQ(DirectionFromMoveWord(odd), std::nullopt) << odd;
+}
+
+TEST(FormatTime, HoursMinutesSecondsWrappingAfterADay)
+{
+    const std::pair<long long, const char*> cases[] = {
+        {0, "00:00:00"},      {59, "00:00:59"},      {60, "00:01:00"},      {75, "00:01:15"},
+        {3599, "00:59:59"},   {3600, "01:00:00"},    {3725, "01:02:05"},    {36000, "10:00:00"},
+        {86399, "23:59:59"},  {86400, "00:00:00"},   {90061, "01:01:01"},   {2147483647, "03:14:07"},
+    };
+    for (auto [seconds, text] : cases)
+        EXPECT_EQ(FormatTime(seconds), text) << seconds;
+}
+
+// ---- natural order ---------------------------------------------------------------
+
+namespace {
+
+// A stand-in for the locale: byte order, which is enough where the tests
+// below do not depend on the locale's own order.
+int ByteOrder(std::string_view a, std::string_view b)
+{
+    int c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+std::vector<std::string> Sorted(std::vector<std::string> titles)
+{
+    std::vector<std::pair<std::string, int>> rows;
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        rows.emplace_back(titles[i], int(i));
+    SortLevelRows(rows, ByteOrder);
+    std::vector<std::string> out;
+    for (auto& row : rows)
+        out.push_back(row.first);
+    return out;
+}
+
+} // namespace
+
+TEST(NextChunk, ReadsRunsOfDigitsOrNonDigits)
+{
+    const std::string title = "Level 12b007";
+    std::size_t position = 1;
+    bool digit = true;
+    EXPECT_EQ(NextChunk(title, position, digit), "Level ");
+    EXPECT_FALSE(digit);
+    EXPECT_EQ(position, 7u);
+    EXPECT_EQ(NextChunk(title, position, digit), "12");
+    EXPECT_TRUE(digit);
+    EXPECT_EQ(NextChunk(title, position, digit), "b");
+    EXPECT_EQ(NextChunk(title, position, digit), "007");
+    EXPECT_TRUE(digit);
+    EXPECT_EQ(position, 13u);
+    EXPECT_EQ(NextChunk(title, position, digit), "");
+    EXPECT_FALSE(digit);
+    EXPECT_EQ(position, 13u);
+
+    std::size_t start = 1;
+    EXPECT_EQ(NextChunk("", start, digit), "");
+    EXPECT_EQ(start, 1u);
+    EXPECT_FALSE(IsDigitChar('\xD9')); // only "0" to "9" are digits
+    EXPECT_FALSE(IsDigitChar('/'));
+    EXPECT_TRUE(IsDigitChar('0'));
+}
+
+TEST(CompareLevelTitles, NumbersByValueTextsByLocale)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"Level 2", "Level 10", -1},
+        {"Level 10", "Level 1", 1},
+        {"A1", "A01", 0},      // equal values, both used up
+        {"A1", "A1b", 0},      // the first is used up after equal chunks
+        {"A1b", "A1c", -1},
+        {"Level", "Level 1", -1}, // "Level" against "Level " decides
+        {"", "a", -1},
+        {"", "1", -1},
+        {"abc", "abc", 0},
+        {"007", "7", 0},
+        {"x99999999999999999999", "x100000000000000000000", -1}, // far beyond 32 bits
+        {"x4294967296", "x4294967295", 1},
+        {"x000000000000000000001", "x2", -1},
+        {"1a", "a1", -1}, // digit chunk against text: locale order
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Sign(CompareLevelTitles(c.a, c.b, ByteOrder)), c.sign) << c.a << " | " << c.b;
+        EXPECT_EQ(Sign(CompareLevelTitles(c.b, c.a, ByteOrder)), -c.sign) << c.b << " | " << c.a;
+    }
+}
+
+TEST(SortLevelRows, NaturalOrder)
+{
+    EXPECT_EQ(Sorted({"Level 10", "Level 2", "Level 1"}), (std::vector<std::string>{"Level 1", "Level 2", "Level 10"}));
+    std::vector<std::string> many;
+    for (int i = 100; i >= 1; --i)
+        many.push_back("Level " + std::to_string(i));
+    std::vector<std::string> sorted = Sorted(many);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(sorted[std::size_t(i)], "Level " + std::to_string(i + 1));
+    EXPECT_TRUE(Sorted({}).empty());
+    EXPECT_EQ(Sorted({"only"}), std::vector<std::string>{"only"});
+}
+
+TEST(SortLevelRows, EqualTitlesEndInTheOrderTheQuicksortGives)
+{
+    // Traced by hand through the sort's steps.
+    std::vector<std::pair<std::string, int>> rows = {{"A1", 0}, {"A1", 1}, {"A1", 2}};
+    SortLevelRows(rows, ByteOrder);
+    EXPECT_EQ(rows[0].second, 2);
+    EXPECT_EQ(rows[1].second, 1);
+    EXPECT_EQ(rows[2].second, 0);
+
+    EXPECT_EQ(Sorted({"A1", "B", "A01"}), (std::vector<std::string>{"A01", "A1", "B"}));
+    EXPECT_EQ(Sorted({"A01", "B", "A1"}), (std::vector<std::string>{"A1", "A01", "B"}));
+}
+
+TEST(PlayLogLines, LevelFileNameThenTheMoves)
+{
+    EXPECT_EQ(BuildPlayLogLines("/games/tamblox/Level 1.qulev", {"right", "up"}),
+              (TextLines{"Level 1.qulev", "right", "up"}));
+    EXPECT_EQ(BuildPlayLogLines("plain.qulev", {}), TextLines{"plain.qulev"});
+}

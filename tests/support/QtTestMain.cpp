@@ -1,0 +1,15 @@
+// GoogleTest main for tests that need a QApplication (offscreen by default).
+#include "ErrorReport.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tamblox::SetApplicationTitle(QStringLiteral("Quorvane - Tamblox"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

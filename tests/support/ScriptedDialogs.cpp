@@ -1,0 +1,84 @@
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace tamblox {
+
+std::vector<ScriptedDialogs::Shown> ScriptedDialogs::Kind(const QString& kind) const
+{
+    std::vector<Shown> out;
+    for (const Shown& s : shown)
+        if (s.kind == kind)
+            out.push_back(s);
+    return out;
+}
+
+QStringList ScriptedDialogs::Texts() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        out << s.text;
+    return out;
+}
+
+ConfirmAnswer ScriptedDialogs::Confirm(const QString& text, ConfirmButtons buttons)
+{
+    shown.push_back({QStringLiteral("confirm"), CaptionConfirm, text, buttons, {}});
+    if (confirmAnswers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return ConfirmAnswer::No;
+    }
+    auto answer = std::move(confirmAnswers.front());
+    confirmAnswers.pop_front();
+    return answer();
+}
+
+void ScriptedDialogs::Inform(const QString& text)
+{
+    shown.push_back({QStringLiteral("inform"), CaptionInformation, text, {}, {}});
+    if (whileInformOpen)
+        whileInformOpen();
+}
+
+void ScriptedDialogs::ShowError(const QString& caption, const QString& text)
+{
+    shown.push_back({QStringLiteral("error"), caption, text, {}, {}});
+    if (whileInformOpen)
+        whileInformOpen();
+}
+
+std::optional<QString> ScriptedDialogs::SaveFileName(const FileDialogRequest& request)
+{
+    shown.push_back({QStringLiteral("save"), {}, request.fileName, {}, request});
+    if (fileAnswers.empty()) {
+        ADD_FAILURE() << "unexpected save dialog";
+        return std::nullopt;
+    }
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::OpenFileName(const FileDialogRequest& request)
+{
+    shown.push_back({QStringLiteral("open"), {}, request.fileName, {}, request});
+    if (fileAnswers.empty()) {
+        ADD_FAILURE() << "unexpected open dialog";
+        return std::nullopt;
+    }
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QColor> ScriptedDialogs::ChooseColor(const QColor&)
+{
+    shown.push_back({QStringLiteral("colour"), {}, {}, {}, {}});
+    if (colourAnswers.empty())
+        return std::nullopt;
+    auto answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    return answer;
+}
+
+} // namespace tamblox

@@ -1,0 +1,48 @@
+// A dialog service for tests: answers from a script and records every box.
+#pragma once
+
+#include "Dialogs.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace tamblox {
+
+class ScriptedDialogs : public DialogService {
+public:
+    struct Shown {
+        QString kind; // "confirm", "inform", "error", "save", "open", "colour"
+        QString caption;
+        QString text;
+        ConfirmButtons buttons = ConfirmButtons::YesNo;
+        FileDialogRequest request;
+    };
+
+    ScriptedDialogs() { SetDialogService(this); }
+    ~ScriptedDialogs() override { SetDialogService(nullptr); }
+
+    // Answers, used in order. A confirmation answer may run code first, as
+    // if it happened while the box was open.
+    std::deque<std::function<ConfirmAnswer()>> confirmAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::optional<QColor>> colourAnswers;
+    // Runs while an information or error box is open.
+    std::function<void()> whileInformOpen;
+
+    void Answer(ConfirmAnswer answer) { confirmAnswers.push_back([answer] { return answer; }); }
+    void AnswerFile(std::optional<QString> name) { fileAnswers.push_back(std::move(name)); }
+
+    std::vector<Shown> shown;
+    std::vector<Shown> Kind(const QString& kind) const;
+    QStringList Texts() const;
+
+    ConfirmAnswer Confirm(const QString& text, ConfirmButtons buttons) override;
+    void Inform(const QString& text) override;
+    void ShowError(const QString& caption, const QString& text) override;
+    std::optional<QString> SaveFileName(const FileDialogRequest& request) override;
+    std::optional<QString> OpenFileName(const FileDialogRequest& request) override;
+    std::optional<QColor> ChooseColor(const QColor& initial) override;
+};
+
+} // namespace tamblox
