@@ -1,6 +1,7 @@
 // The rules of play without any window: moves, pushes, one-way tiles, the
 // clock text, the natural order of titles and play-log lines.
 #include "Clock.h"
+#include "LevelFile.h"
 #include "Moves.h"
 #include "NaturalOrder.h"
 #include "PlayLogLines.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 using namespace tamblox;
@@ -331,4 +333,82 @@ TEST(PlayLogLines, LevelFileNameThenTheMoves)
     EXPECT_EQ(BuildPlayLogLines("/games/tamblox/Level 1.qulev", {"right", "up"}),
               (TextLines{"Level 1.qulev", "right", "up"}));
     EXPECT_EQ(BuildPlayLogLines("plain.qulev", {}), TextLines{"plain.qulev"});
+}
+
+// ---- the shipped levels -------------------------------------------------------------
+
+
+namespace {
+
+struct ReplayOutcome {
+    bool solved = false;
+    std::size_t refusedAt = 0; // line of the first refused move, 0 when none
+    std::size_t solvedAt = 0;  // line of the move that solved the level
+};
+
+ReplayOutcome ReplayThroughRules(const TextLines& log, const TextLines& level)
+{
+    const GameBoard board = ReadGameBoard(level);
+    PlayState state;
+    state.board = board.cells;
+    state.playerX = board.playerX;
+    state.playerY = board.playerY;
+    state.aimsLeft = board.aims;
+    ReplayOutcome outcome;
+    for (std::size_t line = 1; line < log.size() && !outcome.solved; ++line) {
+        const std::optional<Direction> d = DirectionFromMoveWord(log[line]);
+        const MoveResult result = d ? ApplyMove(state, *d) : MoveResult{};
+        if (!result.stepped && !outcome.refusedAt)
+            outcome.refusedAt = line;
+        if (result.finished) {
+            outcome.solved = true;
+            outcome.solvedAt = line;
+        }
+    }
+    return outcome;
+}
+
+} // namespace
+
+TEST(ShippedLevels, EveryLevelIsSolvedByItsShippedLogWithoutARefusedMove)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = TAMBLOX_DATA_DIR;
+    int levels = 0, oneWayLevels = 0;
+    std::set<std::string> titles;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path().extension() != ".qulev")
+            continue;
+        ++levels;
+        const TextLines level = ReadTextLines(entry.path().string());
+        titles.insert(level.at(0));
+        StringToColor(level.at(1));
+        const GameBoard board = ReadGameBoard(level);
+        EXPECT_TRUE(board.hasPlayer) << entry.path();
+        EXPECT_GT(board.aims, 0) << entry.path();
+        if (std::any_of(board.cells.begin(), board.cells.end(), [](CellCode c) { return c >= ceOneDirRight; }))
+            ++oneWayLevels;
+
+        const fs::path logPath = data / "solutions" / entry.path().filename().replace_extension(".qulog");
+        ASSERT_TRUE(fs::exists(logPath)) << logPath;
+        const TextLines log = ReadTextLines(logPath.string());
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0], entry.path().filename().string());
+        const ReplayOutcome outcome = ReplayThroughRules(log, level);
+        EXPECT_TRUE(outcome.solved) << logPath;
+        EXPECT_EQ(outcome.refusedAt, 0u) << logPath;
+        EXPECT_EQ(outcome.solvedAt, log.size() - 1) << logPath << ": moves left after the solution";
+    }
+    EXPECT_GE(levels, 20);
+    EXPECT_GE(oneWayLevels, 5);
+    EXPECT_EQ(titles.size(), std::size_t(levels)) << "every level has a title of its own";
+}
+
+TEST(ShippedLevels, ReplayCheckCatchesBrokenLogs)
+{
+    const TextLines level = {"T", "clWhite", "clWhite", "clWhite", "", "x0123456789x", "0pba      x", "xxxxxxxxxxxx"};
+    EXPECT_TRUE(ReplayThroughRules({"t.qulev", "right"}, level).solved);
+    EXPECT_FALSE(ReplayThroughRules({"t.qulev", "down"}, level).solved);
+    EXPECT_EQ(ReplayThroughRules({"t.qulev", "left", "right"}, level).refusedAt, 1u);
+    EXPECT_EQ(ReplayThroughRules({"t.qulev", "Right", "right"}, level).refusedAt, 1u);
 }

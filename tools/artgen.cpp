@@ -240,6 +240,39 @@ QImage Background()
     return out;
 }
 
+// ---- The skin of the shipped level 5: a dark stone vault ---------------------
+
+QImage StoneFloor()
+{
+    // Opaque: a skin's background is drawn whole.
+    return Opaque(40, 40, [](QPainter& p) {
+        p.fillRect(0, 0, 40, 40, QColor(54, 58, 70));
+        p.setPen(QPen(QColor(40, 43, 52), 1));
+        p.drawLine(0, 20, 40, 20);
+        p.drawLine(20, 0, 20, 20);
+        p.drawLine(8, 20, 8, 40);
+        p.setPen(QPen(QColor(70, 75, 90), 1));
+        p.drawPoint(5, 7);
+        p.drawPoint(31, 12);
+        p.drawPoint(14, 30);
+        p.drawPoint(27, 33);
+    });
+}
+
+QImage StoneWall()
+{
+    return Keyed(30, 30, [](QPainter& p) {
+        RoundedTile(p, QColor(128, 136, 160), QColor(86, 92, 112), QColor(30, 32, 40));
+        p.setPen(QPen(QColor(60, 64, 80), 1.4));
+        p.drawLine(QPointF(2.5, 15), QPointF(27.5, 15));
+        p.drawLine(QPointF(15, 2.5), QPointF(15, 15));
+        p.drawLine(QPointF(8, 15), QPointF(8, 27.5));
+        p.drawLine(QPointF(22, 15), QPointF(22, 27.5));
+        p.setPen(QPen(QColor(255, 255, 255, 80), 1));
+        p.drawLine(QPointF(3, 2.5), QPointF(27, 2.5));
+    });
+}
+
 // ---- Window pictures --------------------------------------------------------
 
 QImage Banner()
@@ -357,6 +390,9 @@ int main(int argc, char* argv[])
         ok &= Save(dir, QStringLiteral("onedir_%1.bmp").arg(QLatin1String(directions[d])), OneWay(d));
     }
     ok &= Save(dir, QStringLiteral("player.bmp"), Player(3));
+    QDir().mkpath(dir + QStringLiteral("/level05"));
+    ok &= Save(dir, QStringLiteral("level05/background.bmp"), StoneFloor());
+    ok &= Save(dir, QStringLiteral("level05/wall.bmp"), StoneWall());
     ok &= Save(dir, QStringLiteral("ui/banner.bmp"), Banner());
     ok &= Save(dir, QStringLiteral("ui/glyph_menu.bmp"), GlyphMenu());
     ok &= Save(dir, QStringLiteral("ui/glyph_log.bmp"), GlyphLog());
