@@ -7,6 +7,9 @@
 #include "WinPntBx2.h"
 
 #include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+#include "LevelListBox.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
