@@ -136,7 +136,8 @@ QLabel* MakeBoardLabel(QWidget* parent, const QRect& geometry, Qt::Alignment ali
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
-    label->setAccessibleName(name);
+    // The label's own text is what a screen reader reads; the role is its description.
+    label->setAccessibleDescription(name);
     return label;
 }
 

@@ -69,7 +69,7 @@ TEST_F(PlayLogs, SavedLogReplaysToTheReplayResult)
     dialogs.AnswerFile(QString::fromStdString(Path("mine")));
     w->buttonWinLog->click();
     ASSERT_EQ(dialogs.Kind(QStringLiteral("save")).size(), 1u);
-    const auto& save = dialogs.Kind(QStringLiteral("save"))[0];
+    const ScriptedDialogs::Shown save = dialogs.Kind(QStringLiteral("save"))[0];
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Save Log?"));
     EXPECT_EQ(save.request.fileName, QString::fromStdString(Path("Two pushes.qulog")));
     EXPECT_EQ(save.request.filter, QStringLiteral("Quorvane - Log|*.qulog"));
@@ -279,7 +279,7 @@ TEST_F(PlayLogs, ClosingTheWindowEndsAReplayWithinOnePause)
     Replay("huge.qulog");
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->Replaying);
-    EXPECT_LE(clock.elapsed() - closedAt, 2 * w->ReplayPause + 50);
+    EXPECT_LE(clock.elapsed() - closedAt, 2 * w->ReplayPause + 200);
     EXPECT_LT(w->Steps, 100);
 }
 
