@@ -21,8 +21,9 @@ void FillLevelList(benchmark::State& state)
     const char* words[] = {"Level", "Tower", "Maze", "Crate", "Vault", "level", "Yard"};
     for (int i = 0; i < files; ++i) {
         // mixed titles: words, numbers of different lengths, some equal titles
-        const std::string title = std::string(words[random() % 7]) + " " + std::to_string(random() % (files / 2 + 1))
-                                  + (random() % 3 ? "" : "b" + std::to_string(random() % 100));
+        std::string title = std::string(words[random() % 7]) + " " + std::to_string(random() % (files / 2 + 1));
+        if (random() % 3 == 0)
+            title.append("b").append(std::to_string(random() % 100));
         WriteBytes(base + "level" + std::to_string(i) + ".qulev",
                    title + "\r\nclWhite\r\nclBlack\r\nclNone\r\n\r\nx0123456789x\r\n0wwwwwwwwwwx\r\nxxxxxxxxxxxx\r\n");
     }
