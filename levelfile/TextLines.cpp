@@ -92,14 +92,12 @@ TextLines SplitTextLines(std::string_view text)
     return lines;
 }
 
-TextLines ReadTextLines(const std::string& path)
+std::string ReadFileBytes(const std::string& path)
 {
     int errorNumber = 0;
     FileDescriptor fd(OpenForReading(path, errorNumber));
     if (fd.get() < 0)
         throw PlatformError(FileOpenErrorText(path, errorNumber));
-
-    // Nothing after a NUL is ever used, so reading stops at the first one.
     std::string content;
     char buffer[65536];
     for (;;) {
@@ -110,15 +108,12 @@ TextLines ReadTextLines(const std::string& path)
             throw PlatformError(FileOpenErrorText(path, errno));
         }
         if (n == 0)
-            break;
-        std::string_view chunk(buffer, std::size_t(n));
-        std::size_t nul = chunk.find('\0');
-        content.append(chunk.substr(0, nul));
-        if (nul != std::string_view::npos)
-            break;
+            return content;
+        content.append(buffer, std::size_t(n));
     }
-    return SplitTextLines(content);
 }
+
+TextLines ReadTextLines(const std::string& path) { return SplitTextLines(ReadFileBytes(path)); }
 
 std::optional<std::string> ReadFirstTextLine(const std::string& path)
 {

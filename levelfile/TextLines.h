@@ -14,6 +14,10 @@ using TextLines = std::vector<std::string>;
 // ends the text, and a break at the very end makes no empty last line.
 TextLines SplitTextLines(std::string_view text);
 
+// The bytes of a whole file; throws PlatformError with the file-open text
+// when the file cannot be opened or read (a directory cannot).
+std::string ReadFileBytes(const std::string& path);
+
 // Reads a whole file and cuts it into lines; throws PlatformError with the
 // file-open text when the file cannot be opened or read.
 TextLines ReadTextLines(const std::string& path);

@@ -1,51 +1,15 @@
 #include "Picture.h"
 
 #include "Errors.h"
+#include "TextLines.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tamblox {
 
-namespace {
-
-QByteArray ReadWholeFile(const std::string& localPath)
-{
-    int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw PlatformError(FileOpenErrorText(localPath, errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        int errorNumber = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        throw PlatformError(FileOpenErrorText(localPath, errorNumber));
-    }
-    QByteArray data;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int errorNumber = errno;
-            ::close(fd);
-            throw PlatformError(FileOpenErrorText(localPath, errorNumber));
-        }
-        if (n == 0)
-            break;
-        data.append(buffer, n);
-    }
-    ::close(fd);
-    return data;
-}
-
-} // namespace
 
 QImage DecodeBitmap(QByteArray data, QRgb& keyColor)
 {
@@ -84,7 +48,11 @@ QImage WithoutKeyColor(const QImage& image, QRgb keyColor)
     return keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void Picture::LoadFromFile(const std::string& path) { LoadFromData(ReadWholeFile(path)); }
+void Picture::LoadFromFile(const std::string& path)
+{
+    const std::string bytes = ReadFileBytes(path);
+    LoadFromData(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
 
 void Picture::LoadFromData(const QByteArray& data)
 {
