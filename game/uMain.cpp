@@ -312,23 +312,19 @@ void TformMain::SetArrowShortcuts(bool on)
     actionBottom->setShortcut(on ? QKeySequence(Qt::Key_Down) : QKeySequence());
 }
 
-void TformMain::ShowGame()
+void TformMain::ShowBoardScreen(bool arrowKeys)
 {
     panelGame->show();
     panelWin->hide();
     panelMain->hide();
-    SetArrowShortcuts(true);
+    SetArrowShortcuts(arrowKeys);
     Mode = Game;
 }
 
-void TformMain::ShowReplay()
-{
-    panelGame->show();
-    panelWin->hide();
-    panelMain->hide();
-    SetArrowShortcuts(false);
-    Mode = Game;
-}
+void TformMain::ShowGame() { ShowBoardScreen(true); }
+
+// The board without arrow keys: a play log moves the player.
+void TformMain::ShowReplay() { ShowBoardScreen(false); }
 
 void TformMain::ShowMenu()
 {

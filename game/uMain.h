@@ -171,6 +171,7 @@ private:
     void FormCreate();
     void CreateControls();
     void SetArrowShortcuts(bool on);
+    void ShowBoardScreen(bool arrowKeys);
     void StopReplay();
 
     std::vector<std::string> arguments_;

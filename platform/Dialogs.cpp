@@ -105,11 +105,14 @@ ConfirmAnswer ConfirmBox::Ask()
     return ConfirmAnswer::No;
 }
 
-std::unique_ptr<QMessageBox> MakeInformationBox(const QString& text)
+namespace {
+
+// One OK button, which Return and Escape both press.
+std::unique_ptr<QMessageBox> MakeOkBox(const QString& caption, QMessageBox::Icon icon, const QString& text)
 {
     auto box = std::make_unique<QMessageBox>();
-    box->setWindowTitle(CaptionInformation);
-    box->setIcon(QMessageBox::Information);
+    box->setWindowTitle(caption);
+    box->setIcon(icon);
     box->setText(text);
     QAbstractButton* ok = box->addButton(LabelOk, QMessageBox::AcceptRole);
     box->setDefaultButton(static_cast<QPushButton*>(ok));
@@ -117,16 +120,16 @@ std::unique_ptr<QMessageBox> MakeInformationBox(const QString& text)
     return box;
 }
 
+} // namespace
+
+std::unique_ptr<QMessageBox> MakeInformationBox(const QString& text)
+{
+    return MakeOkBox(CaptionInformation, QMessageBox::Information, text);
+}
+
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text)
 {
-    auto box = std::make_unique<QMessageBox>();
-    box->setWindowTitle(caption);
-    box->setIcon(QMessageBox::Critical);
-    box->setText(text);
-    QAbstractButton* ok = box->addButton(LabelOk, QMessageBox::AcceptRole);
-    box->setDefaultButton(static_cast<QPushButton*>(ok));
-    box->setEscapeButton(ok);
-    return box;
+    return MakeOkBox(caption, QMessageBox::Critical, text);
 }
 
 ConfirmAnswer QtDialogService::Confirm(const QString& text, ConfirmButtons buttons)
