@@ -96,6 +96,12 @@ TEST_F(GameWindow, LevelArgumentStartsTheGameOtherwiseTheList)
             EXPECT_EQ(w->labelLevel->text(), QStringLiteral("Spaced"));
             EXPECT_TRUE(w->panelGame->isVisible());
             EXPECT_TRUE(w->tT->isActive());
+            // sent to the menu, the list shows its first entry selected
+            dialogs.Answer(ConfirmAnswer::Yes);
+            Press(w.get(), Qt::Key_Escape);
+            EXPECT_EQ(w->Mode, TformMain::Menu);
+            EXPECT_EQ(w->listBoxLevels->currentRow(), 0);
+            EXPECT_TRUE(w->listBoxLevels->currentItem()->isSelected());
         } else {
             EXPECT_TRUE(w->panelMain->isVisible());
             EXPECT_FALSE(w->panelGame->isVisible());
