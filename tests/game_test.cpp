@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <random>
+
 using namespace tamblox;
 
 namespace {
@@ -608,4 +610,37 @@ TEST_F(GameWindow, LargePictureReachesIntoLaterCellsWhichCoverIt)
     EXPECT_EQ(w->BackBuffer.pixel(3 * 40 + 5 + 45, 4 * 40 + 5 + 10), qRgb(200, 0, 0)); // into column 4
     EXPECT_EQ(w->BackBuffer.pixel(3 * 40 + 10, 5 * 40 + 10), qRgb(0, 200, 0));       // box on top
     EXPECT_EQ(w->BackBuffer.pixel(3 * 40 + 10, 5 * 40 + 2), qRgb(200, 0, 0));        // overlap above the box
+}
+
+TEST_F(GameWindow, AnyFileContentLoadsOrIsReportedWithoutCrashing)
+{
+    auto w = Start();
+    w->ShowGame();
+    std::mt19937 random(11);
+    for (int round = 0; round < 150; ++round) {
+        std::string bytes(std::size_t(random() % 400), '\0');
+        const char common[] = "wbapgzuio \r\n\r\nx0123456789clWhite$";
+        for (char& c : bytes)
+            c = (random() % 5) ? common[random() % (sizeof common - 1)] : char(random() % 256);
+        if (round % 3 == 0) // a valid header over random rows
+            bytes = "T\r\nclRed\r\n$FF\r\n0\r\n" + bytes;
+        WriteFile("r.qulev", bytes);
+        dialogs.shown.clear();
+        RunHandler([&] { w->LoadLevel(Path("r.qulev")); });
+        for (const auto& shown : dialogs.shown) {
+            EXPECT_EQ(shown.kind, QStringLiteral("error"));
+            EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Listenindex")) || shown.text.endsWith(QStringLiteral("ist kein gültiger Integerwert.")))
+                << shown.text.toStdString();
+        }
+        EXPECT_TRUE(w->PlayerX >= 0 && w->PlayerX < 10 && w->PlayerY >= 0 && w->PlayerY < 10);
+        w->ComposeFrame();
+        w->actionRightExecute();
+        w->actionBottomExecute();
+        if (w->Mode != TformMain::Game)
+            w->ShowGame();
+    }
+    // a large file with long lines
+    WriteFile("big.qulev", "Big\r\nclWhite\r\nclWhite\r\nclWhite\r\n" + std::string(4'000'000, 'w') + "\r\n");
+    RunHandler([&] { w->LoadLevel(Path("big.qulev")); });
+    EXPECT_EQ(w->LevelTitle, "Big");
 }

@@ -197,7 +197,19 @@ void Figure(QPainter& p, int d)
     body.setColorAt(1, QColor(230, 150, 20));
     p.setPen(QPen(QColor(120, 70, 0), 1.5));
     p.setBrush(body);
-    p.drawEllipse(QPointF(15, 15), 12, 12);
+    p.drawEllipse(QPointF(15, 15), 11, 11);
+    // a small pointed cap shows the way the figure faces
+    p.save();
+    Rotate(p, d);
+    QPainterPath cap;
+    cap.moveTo(24, 10);
+    cap.lineTo(29.5, 15);
+    cap.lineTo(24, 20);
+    cap.closeSubpath();
+    p.setPen(QPen(QColor(20, 60, 120), 1));
+    p.setBrush(QColor(60, 120, 210));
+    p.drawPath(cap);
+    p.restore();
     // eyes look in the direction of travel
     static const QPointF look[4] = {{3, 0}, {-3, 0}, {0, -3}, {0, 3}};
     const QPointF shift = look[d];
