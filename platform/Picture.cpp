@@ -7,9 +7,7 @@
 #include <QImageReader>
 #include <QPainter>
 
-
 namespace tamblox {
-
 
 QImage DecodeBitmap(QByteArray data, QRgb& keyColor)
 {

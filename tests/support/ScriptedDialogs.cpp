@@ -47,11 +47,11 @@ void ScriptedDialogs::ShowError(const QString& caption, const QString& text)
         whileInformOpen();
 }
 
-std::optional<QString> ScriptedDialogs::SaveFileName(const FileDialogRequest& request)
+std::optional<QString> ScriptedDialogs::NextFileAnswer(const QString& kind, const FileDialogRequest& request)
 {
-    shown.push_back({QStringLiteral("save"), {}, request.fileName, {}, request});
+    shown.push_back({kind, {}, request.fileName, {}, request});
     if (fileAnswers.empty()) {
-        ADD_FAILURE() << "unexpected save dialog";
+        ADD_FAILURE() << "unexpected " << kind.toStdString() << " dialog";
         return std::nullopt;
     }
     auto answer = fileAnswers.front();
@@ -59,16 +59,14 @@ std::optional<QString> ScriptedDialogs::SaveFileName(const FileDialogRequest& re
     return answer;
 }
 
+std::optional<QString> ScriptedDialogs::SaveFileName(const FileDialogRequest& request)
+{
+    return NextFileAnswer(QStringLiteral("save"), request);
+}
+
 std::optional<QString> ScriptedDialogs::OpenFileName(const FileDialogRequest& request)
 {
-    shown.push_back({QStringLiteral("open"), {}, request.fileName, {}, request});
-    if (fileAnswers.empty()) {
-        ADD_FAILURE() << "unexpected open dialog";
-        return std::nullopt;
-    }
-    auto answer = fileAnswers.front();
-    fileAnswers.pop_front();
-    return answer;
+    return NextFileAnswer(QStringLiteral("open"), request);
 }
 
 std::optional<QColor> ScriptedDialogs::ChooseColor(const QColor&)

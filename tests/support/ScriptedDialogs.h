@@ -43,6 +43,10 @@ public:
     std::optional<QString> SaveFileName(const FileDialogRequest& request) override;
     std::optional<QString> OpenFileName(const FileDialogRequest& request) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
+
+private:
+    // Records a file dialog and gives the next scripted file answer.
+    std::optional<QString> NextFileAnswer(const QString& kind, const FileDialogRequest& request);
 };
 
 } // namespace tamblox
