@@ -1,7 +1,7 @@
 // A game window over a temporary program directory, for benchmarks.
 #pragma once
 
-#include "uMain.h"
+#include "game/uMain.h"
 
 #include <QApplication>
 #include <QDir>

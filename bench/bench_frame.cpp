@@ -1,9 +1,9 @@
 // Composing one frame of a full board into the back buffer: background
 // colour, 121 background tiles, both sets of grid lines, 100 cell pictures
 // and the player. Compare the median with one frame at 60 Hz (16.7 ms).
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
-#include "CellCode.h"
+#include "levelfile/CellCode.h"
 
 #include <QApplication>
 #include <QTimer>

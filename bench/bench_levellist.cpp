@@ -1,9 +1,9 @@
 // Rebuilding the level list (scan the directory, read every title, sort,
 // fill the list control) for 1,000 and 10,000 level files, as every visit
 // to the menu does.
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
-#include "LevelListBox.h"
+#include "game/LevelListBox.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // Measures a replay of 100 lines at the real pause of 300 ms: the mean time
 // per line and the CPU time the process uses meanwhile (the wait must sleep,
 // not spin). Prints one line per measure.
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
-#include "Dialogs.h"
-#include "TextLines.h"
+#include "platform/Dialogs.h"
+#include "levelfile/TextLines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "LevelListBox.h"
+#include "game/LevelListBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

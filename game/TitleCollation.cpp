@@ -1,6 +1,6 @@
-#include "TitleCollation.h"
+#include "game/TitleCollation.h"
 
-#include "FileText.h"
+#include "platform/FileText.h"
 
 #include <QCollator>
 

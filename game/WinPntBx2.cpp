@@ -1,4 +1,4 @@
-#include "WinPntBx2.h"
+#include "game/WinPntBx2.h"
 
 #include <QPainter>
 

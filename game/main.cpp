@@ -1,6 +1,6 @@
 // Quorvane - Tamblox: the game program.
-#include "ErrorReport.h"
-#include "uMain.h"
+#include "platform/ErrorReport.h"
+#include "game/uMain.h"
 
 #include <QApplication>
 

@@ -1,17 +1,21 @@
-#include "uMain.h"
+#include "game/uMain.h"
 
-#include "Clock.h"
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "Errors.h"
-#include "FileText.h"
-#include "LevelFile.h"
-#include "LevelListBox.h"
-#include "Moves.h"
-#include "PlayLogLines.h"
-#include "TitleCollation.h"
-#include "Wait.h"
-#include "WinPntBx2.h"
+#include "game/rules/Clock.h"
+#include "game/rules/LevelScan.h"
+#include "platform/BoardPainting.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "levelfile/Errors.h"
+#include "platform/FileText.h"
+#include "platform/ProgramDir.h"
+#include "levelfile/LevelFile.h"
+#include "levelfile/Paths.h"
+#include "game/LevelListBox.h"
+#include "game/rules/Moves.h"
+#include "game/rules/PlayLogLines.h"
+#include "game/TitleCollation.h"
+#include "platform/Wait.h"
+#include "game/WinPntBx2.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,10 +26,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // The banner and button glyphs are built into the program.
 static void InitBuiltInPictures() { Q_INIT_RESOURCE(game); }
@@ -39,41 +39,6 @@ const QColor MessageGreen(48, 163, 15);     // 1024816
 const QString WindowTitle = QStringLiteral("Quorvane - Tamblox");
 const QString LogFilter = QStringLiteral("Quorvane - Log|*.qulog");
 const QString LogExtension = QStringLiteral("qulog");
-
-bool IsExistingFile(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string ProgramDirectory()
-{
-    char buffer[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    std::string exe = n > 0 ? std::string(buffer, std::size_t(n))
-                            : ToLocalPath(QCoreApplication::applicationFilePath());
-    return exe.substr(0, exe.rfind('/') + 1);
-}
-
-// The name part of a path: after its last "/".
-std::size_t NameStart(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
-// The extension of a path's name, dot included, or empty.
-std::string ExtensionOf(const std::string& path)
-{
-    std::size_t dot = path.rfind('.');
-    return (dot == std::string::npos || dot < NameStart(path)) ? std::string() : path.substr(dot);
-}
-
-std::string WithExtension(const std::string& path, const std::string& extension)
-{
-    const std::string current = ExtensionOf(path);
-    return path.substr(0, path.size() - current.size()) + extension;
-}
 
 QWidget* MakePanel(QWidget* parent, const QColor& colour, const QRect& geometry)
 {
@@ -551,9 +516,7 @@ bool TformMain::PushBox(Direction d, int x, int y)
 
 void TformMain::LoadSkins(const std::string& levelPath)
 {
-    std::string name = levelPath.substr(NameStart(levelPath));
-    name = name.substr(0, name.size() - ExtensionOf(name).size());
-    std::string skinDir = AppDir + name;
+    std::string skinDir = AppDir + NameWithoutExtension(levelPath);
     if (skinDir.empty() || skinDir.back() != '/')
         skinDir += '/';
 
@@ -591,7 +554,7 @@ void TformMain::ComposeFrame()
 void TformMain::PaintBackgroundColor(QPainter& canvas)
 {
     if (ColorBackground != clNone)
-        canvas.fillRect(0, 0, BoardPixels, BoardPixels, QColor(QRgb(ColorToRgb(ColorBackground))));
+        PaintBoardFill(canvas, ToQColor(ColorBackground));
 }
 
 void TformMain::PaintBackground(QPainter& canvas)
@@ -599,28 +562,11 @@ void TformMain::PaintBackground(QPainter& canvas)
     for (int x = 0; x <= 10; ++x)
         for (int y = 0; y <= 10; ++y)
             Pictures[picBackground].Draw(canvas, x * CellPixels, y * CellPixels);
-
-    // One-pixel lines, end points excluded; the ones past 399 fall outside.
-    auto vertical = [&](int x, const QColor& colour) { canvas.fillRect(x, 0, 1, BoardPixels, colour); };
-    auto horizontal = [&](int y, const QColor& colour) { canvas.fillRect(0, y, BoardPixels, 1, colour); };
-    if (ColorLineB != clNone) {
-        const QColor colour(QRgb(ColorToRgb(ColorLineB)));
-        for (int i = 1; i <= 10; ++i) {
-            vertical(i * CellPixels - 2, colour);
-            vertical(i * CellPixels + 2, colour);
-        }
-        for (int i = 1; i <= 10; ++i) {
-            horizontal(i * CellPixels - 2, colour);
-            horizontal(i * CellPixels + 2, colour);
-        }
-    }
-    if (ColorLineA != clNone) {
-        const QColor colour(QRgb(ColorToRgb(ColorLineA)));
-        for (int i = 1; i <= 10; ++i)
-            vertical(i * CellPixels, colour);
-        for (int i = 1; i <= 10; ++i)
-            horizontal(i * CellPixels, colour);
-    }
+    // A switched-off line colour is left out.
+    auto brush = [](ColorValue colour) {
+        return colour == clNone ? std::nullopt : std::optional<QBrush>(ToQColor(colour));
+    };
+    PaintGridLines(canvas, brush(ColorLineB), brush(ColorLineA));
 }
 
 void TformMain::PaintCell(QPainter& canvas, int column, int row)
@@ -631,45 +577,16 @@ void TformMain::PaintCell(QPainter& canvas, int column, int row)
     };
     const CellCode code = Board[CellIndex(column, row)];
     if (code < 14 && cellPicture[code] >= 0)
-        Pictures[cellPicture[code]].Draw(canvas, column * CellPixels + PictureOffset, row * CellPixels + PictureOffset);
+        PaintCellPicture(canvas, Pictures[cellPicture[code]], column, row);
 }
 
 void TformMain::PaintPlayer(QPainter& canvas, int column, int row)
 {
     if (Facing < 4)
-        Pictures[picPlayerRight + Facing].Draw(canvas, column * CellPixels + PictureOffset, row * CellPixels + PictureOffset);
+        PaintCellPicture(canvas, Pictures[int(picPlayerRight) + int(Facing)], column, row);
 }
 
 // ---- Level list -------------------------------------------------------------
-
-void TformMain::ScanLevelFiles(const std::string& directory, LevelRows& list)
-{
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name.front() == '.')
-            continue;
-        const std::string path = directory + name;
-        if (!IsExistingFile(path))
-            continue;
-        std::string extension = ExtensionOf(name);
-        if (!extension.empty())
-            extension.erase(0, 1);
-        for (char& c : extension)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        if (extension != "qulev")
-            continue;
-        // A file that cannot be read, or has no line, has no title: it is left out.
-        std::optional<std::string> title = ReadFirstTextLine(path);
-        if (!title)
-            continue;
-        list.emplace_back(std::move(*title), TGFile{path});
-    }
-    ::closedir(dir);
-}
 
 void TformMain::FillLevelList()
 {

@@ -2,11 +2,12 @@
 // with the whole play state of an attempt and the replay of play logs.
 #pragma once
 
-#include "CellCode.h"
-#include "Colors.h"
-#include "NaturalOrder.h"
-#include "Picture.h"
-#include "TextLines.h"
+#include "game/rules/LevelScan.h"
+#include "game/rules/NaturalOrder.h"
+#include "levelfile/CellCode.h"
+#include "levelfile/Colors.h"
+#include "levelfile/TextLines.h"
+#include "platform/Picture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -23,12 +24,6 @@ class QTimer;
 class QToolButton;
 class LevelListBox;
 class TWinPaintBox;
-
-// One entry of the level list: where its level file is.
-struct TGFile {
-    std::string Path;
-};
-using LevelRows = std::vector<std::pair<std::string, TGFile>>;
 
 class TformMain : public QWidget {
     Q_OBJECT
@@ -101,10 +96,10 @@ public:
     tamblox::ColorValue ColorLineB = 0;
     std::string LevelTitle;
     int Seconds = 0;
-    std::uint8_t Mode = Game;
+    ScreenMode Mode = Game;
     std::string LevelFile;
     int Steps = 0;
-    std::uint8_t Facing = tamblox::dirRight;
+    tamblox::Direction Facing = tamblox::dirRight;
     tamblox::TextLines MoveLog;
     bool Replaying = false;
 
@@ -149,7 +144,6 @@ public:
     void PaintPlayer(QPainter& canvas, int column, int row);
 
     // Level list
-    void ScanLevelFiles(const std::string& directory, LevelRows& list);
     void FillLevelList();
     void listBoxLevelsDblClick();
     void StartSelectedLevel();

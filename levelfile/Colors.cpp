@@ -1,6 +1,6 @@
-#include "Colors.h"
+#include "levelfile/Colors.h"
 
-#include "Errors.h"
+#include "levelfile/Errors.h"
 
 namespace tamblox {
 
@@ -176,6 +176,12 @@ std::uint32_t ColorToRgb(ColorValue value)
     }
     unsigned r = value & 0xFF, g = (value >> 8) & 0xFF, b = (value >> 16) & 0xFF;
     return (r << 16) | (g << 8) | b;
+}
+
+ColorValue ColorFromRgb(std::uint32_t rgb)
+{
+    const unsigned r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return Plain(r, g, b);
 }
 
 } // namespace tamblox

@@ -37,4 +37,7 @@ std::optional<std::uint32_t> ParseIntegerText(std::string_view text);
 // classic desktop defaults. Not meaningful for clNone.
 std::uint32_t ColorToRgb(ColorValue value);
 
+// The plain colour value (0x00BBGGRR) of an on-screen colour 0xRRGGBB.
+ColorValue ColorFromRgb(std::uint32_t rgb);
+
 } // namespace tamblox

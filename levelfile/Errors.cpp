@@ -1,4 +1,4 @@
-#include "Errors.h"
+#include "levelfile/Errors.h"
 
 #include <cstring>
 

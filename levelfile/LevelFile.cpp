@@ -1,6 +1,6 @@
-#include "LevelFile.h"
+#include "levelfile/LevelFile.h"
 
-#include "Errors.h"
+#include "levelfile/Errors.h"
 
 namespace tamblox {
 

@@ -10,9 +10,9 @@
 // Readers find the rows by position only; the frame is never checked.
 #pragma once
 
-#include "CellCode.h"
-#include "Colors.h"
-#include "TextLines.h"
+#include "levelfile/CellCode.h"
+#include "levelfile/Colors.h"
+#include "levelfile/TextLines.h"
 
 #include <string>
 

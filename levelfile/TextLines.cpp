@@ -1,6 +1,6 @@
-#include "TextLines.h"
+#include "levelfile/TextLines.h"
 
-#include "Errors.h"
+#include "levelfile/Errors.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,10 @@
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -19,14 +20,14 @@ QtDialogService& RealService()
 
 DialogService* installedService = nullptr;
 
-// "Description|*.ext" to Qt's "Description (*.ext)".
-QString QtFilter(const QString& filter)
+// "Description|*.ext|..." to Qt's entries "Description (*.ext)".
+QStringList QtFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
-    return filters.join(QStringLiteral(";;"));
+    return filters;
 }
 
 int ExecCentred(QDialog& dialog)
@@ -44,7 +45,10 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDial
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QtFilter(request.filter));
+    const QStringList filters = QtFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (!request.directory.isEmpty())
@@ -56,21 +60,21 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDial
     return dialog.selectedFiles().constFirst();
 }
 
-} // namespace
+// The confirmation box: Yes, No (and Retry); tells closing from No.
+class ConfirmBox : public QMessageBox {
+public:
+    ConfirmBox(const QString& text, ConfirmButtons buttons);
+    ConfirmAnswer Ask();
 
-DialogService& Dialogs() { return installedService ? *installedService : RealService(); }
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
-void SetDialogService(DialogService* service) { installedService = service; }
-
-void CentreOnScreen(QWidget* window)
-{
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
+private:
+    QAbstractButton* yesButton = nullptr;
+    QAbstractButton* noButton = nullptr;
+    QAbstractButton* retryButton = nullptr;
+    bool closedByWindow_ = false;
+};
 
 ConfirmBox::ConfirmBox(const QString& text, ConfirmButtons buttons)
 {
@@ -105,8 +109,6 @@ ConfirmAnswer ConfirmBox::Ask()
     return ConfirmAnswer::No;
 }
 
-namespace {
-
 // One OK button, which Return and Escape both press.
 std::unique_ptr<QMessageBox> MakeOkBox(const QString& caption, QMessageBox::Icon icon, const QString& text)
 {
@@ -120,8 +122,6 @@ std::unique_ptr<QMessageBox> MakeOkBox(const QString& caption, QMessageBox::Icon
     return box;
 }
 
-} // namespace
-
 std::unique_ptr<QMessageBox> MakeInformationBox(const QString& text)
 {
     return MakeOkBox(CaptionInformation, QMessageBox::Information, text);
@@ -130,6 +130,22 @@ std::unique_ptr<QMessageBox> MakeInformationBox(const QString& text)
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text)
 {
     return MakeOkBox(caption, QMessageBox::Critical, text);
+}
+
+} // namespace
+
+DialogService& Dialogs() { return installedService ? *installedService : RealService(); }
+
+void SetDialogService(DialogService* service) { installedService = service; }
+
+void CentreOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 ConfirmAnswer QtDialogService::Confirm(const QString& text, ConfirmButtons buttons)

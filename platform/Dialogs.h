@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QColor>
-#include <QMessageBox>
 #include <QString>
 
 #include <optional>
@@ -22,7 +21,8 @@ enum class ConfirmAnswer { Yes, No, Retry, Closed };
 struct FileDialogRequest {
     QString directory;     // where the dialog starts
     QString fileName;      // preset name (may be a full path)
-    QString filter;        // "Description|*.ext"
+    QString filter;        // "Description|*.ext" or "A|*.a|B|*.b"
+    int filterIndex = 1;   // the entry of the filter shown first, counting from 1
     QString defaultSuffix; // without the dot
 };
 
@@ -54,25 +54,6 @@ inline const QString LabelYes = QStringLiteral("&Ja");
 inline const QString LabelNo = QStringLiteral("&Nein");
 inline const QString LabelRetry = QStringLiteral("&Wiederholen");
 inline const QString LabelOk = QStringLiteral("OK");
-
-// The real boxes, built here so tests can inspect them before they run.
-class ConfirmBox : public QMessageBox {
-public:
-    ConfirmBox(const QString& text, ConfirmButtons buttons);
-    ConfirmAnswer Ask();
-    QAbstractButton* yesButton = nullptr;
-    QAbstractButton* noButton = nullptr;
-    QAbstractButton* retryButton = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    bool closedByWindow_ = false;
-};
-
-std::unique_ptr<QMessageBox> MakeInformationBox(const QString& text);
-std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text);
 
 // Puts a top-level window in the middle of the screen it is on.
 void CentreOnScreen(QWidget* window);

@@ -1,7 +1,7 @@
-#include "Picture.h"
+#include "platform/Picture.h"
 
-#include "Errors.h"
-#include "TextLines.h"
+#include "levelfile/Errors.h"
+#include "levelfile/TextLines.h"
 
 #include <QBuffer>
 #include <QImageReader>

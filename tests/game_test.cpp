@@ -1,10 +1,10 @@
 // The game window: start-up, screen modes and keys, level loading, moves
 // and the composed board frame.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
-#include "Colors.h"
-#include "ErrorReport.h"
-#include "LevelListBox.h"
+#include "levelfile/Colors.h"
+#include "platform/ErrorReport.h"
+#include "game/LevelListBox.h"
 
 #include <QPushButton>
 #include <QToolButton>

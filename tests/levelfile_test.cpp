@@ -1,8 +1,9 @@
 // Level files: colour text, line rules, board rows, reading and writing.
-#include "Colors.h"
-#include "Errors.h"
-#include "LevelFile.h"
-#include "TextLines.h"
+#include "levelfile/Colors.h"
+#include "levelfile/Errors.h"
+#include "levelfile/LevelFile.h"
+#include "levelfile/Paths.h"
+#include "levelfile/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -392,4 +393,48 @@ TEST(LevelReading, AnyBytesReadWithoutCrashing)
     const TextLines big = ReadTextLines(dir.File("big.qulev"));
     EXPECT_EQ(big.size(), 100'001u);
     EXPECT_EQ(ReadBoardRows(big)[0], ceFloor);
+}
+
+TEST(ColorFromRgb, IsTheWayBackOfColorToRgbForPlainColours)
+{
+    for (ColorValue value : {0x00000000u, 0x00332211u, 0x00FFFFFFu, 0x00999999u})
+        EXPECT_EQ(ColorFromRgb(ColorToRgb(value)), value);
+    EXPECT_EQ(ColorFromRgb(0xFF0000), StringToColor("clRed"));
+}
+
+TEST(Paths, ExtensionIsThePartFromTheLastDotOfTheName)
+{
+    struct Case {
+        const char* path;
+        const char* extension;
+        const char* forced; // WithExtension(path, ".qulev")
+    };
+    const Case cases[] = {
+        {"level.txt", ".txt", "level.qulev"},
+        {"my.level", ".level", "my.qulev"},
+        {"a.b.c", ".c", "a.b.qulev"},
+        {"noext", "", "noext.qulev"},
+        {"/dir.d/name", "", "/dir.d/name.qulev"},
+        {"/dir.d/name.qulev", ".qulev", "/dir.d/name.qulev"},
+        {"/dir/trailing.", ".", "/dir/trailing.qulev"},
+        {"/dir/.hidden", ".hidden", "/dir/.qulev"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExtensionOf(c.path), c.extension) << c.path;
+        EXPECT_EQ(WithExtension(c.path, ".qulev"), c.forced) << c.path;
+    }
+    EXPECT_EQ(FileNameOf("/a/b/c.qulev"), "c.qulev");
+    EXPECT_EQ(FileNameOf("c.qulev"), "c.qulev");
+    EXPECT_EQ(NameWithoutExtension("/a/my.skin.qulev"), "my.skin");
+}
+
+TEST(Paths, ExistingFileMeansARegularFile)
+{
+    TempDir dir;
+    dir.Write("f", "x");
+    EXPECT_TRUE(IsExistingFile(dir.File("f")));
+    EXPECT_FALSE(IsExistingFile(dir.File("missing")));
+    EXPECT_FALSE(IsExistingFile(dir.File("")));
+    EXPECT_FALSE(IsExistingFile(""));
+    EXPECT_FALSE(IsExistingFile("/dev/null"));
 }

@@ -1,9 +1,9 @@
 // The level list: which files are listed, their natural order, the rows'
 // look and starting a level from the list.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
-#include "LevelListBox.h"
-#include "TitleCollation.h"
+#include "game/LevelListBox.h"
+#include "game/TitleCollation.h"
 
 #include <QFile>
 #include <QListWidget>

@@ -1,15 +1,16 @@
 // The toolkit layer: message boxes, the error report, bitmaps and the wait.
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "Errors.h"
-#include "Picture.h"
-#include "ScriptedDialogs.h"
-#include "Wait.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "levelfile/Errors.h"
+#include "platform/Picture.h"
+#include "support/ScriptedDialogs.h"
+#include "platform/Wait.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // Play logs: saving the moves of a solved attempt and replaying a log,
 // including everything that may happen while a replay waits.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
-#include "Errors.h"
-#include "TextLines.h"
+#include "levelfile/Errors.h"
+#include "levelfile/TextLines.h"
 
 #include <QElapsedTimer>
 #include <QToolButton>

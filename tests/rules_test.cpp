@@ -1,10 +1,10 @@
 // The rules of play without any window: moves, pushes, one-way tiles, the
 // clock text, the natural order of titles and play-log lines.
-#include "Clock.h"
-#include "LevelFile.h"
-#include "Moves.h"
-#include "NaturalOrder.h"
-#include "PlayLogLines.h"
+#include "game/rules/Clock.h"
+#include "levelfile/LevelFile.h"
+#include "game/rules/Moves.h"
+#include "game/rules/NaturalOrder.h"
+#include "game/rules/PlayLogLines.h"
 
 #include <gtest/gtest.h>
 

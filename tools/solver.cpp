@@ -5,10 +5,10 @@
 //
 // Prints the number of moves and pushes; exits 1 when the level has no
 // solution within the state limit. Used to check the shipped levels.
-#include "LevelFile.h"
-#include "Moves.h"
-#include "PlayLogLines.h"
-#include "TextLines.h"
+#include "levelfile/LevelFile.h"
+#include "game/rules/Moves.h"
+#include "game/rules/PlayLogLines.h"
+#include "levelfile/TextLines.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Moves.h"
+#include "game/rules/Moves.h"
 
 namespace tamblox {
 

@@ -3,7 +3,7 @@
 // solver tool all use the same rules.
 #pragma once
 
-#include "CellCode.h"
+#include "levelfile/CellCode.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "NaturalOrder.h"
+#include "game/rules/NaturalOrder.h"
 
 namespace tamblox {
 

@@ -1,12 +1,8 @@
-#include "PlayLogLines.h"
+#include "game/rules/PlayLogLines.h"
+
+#include "levelfile/Paths.h"
 
 namespace tamblox {
-
-std::string FileNameOf(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 TextLines BuildPlayLogLines(const std::string& levelFile, const TextLines& moveLog)
 {

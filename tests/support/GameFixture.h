@@ -2,14 +2,14 @@
 // a temporary program directory, levels written as text, boxes scripted.
 #pragma once
 
-#include "ScriptedDialogs.h"
-#include "uMain.h"
-#include "WinPntBx2.h"
+#include "support/ScriptedDialogs.h"
+#include "game/uMain.h"
+#include "game/WinPntBx2.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QToolButton>
-#include "LevelListBox.h"
+#include "game/LevelListBox.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // GoogleTest main for tests that need a QApplication (offscreen by default).
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

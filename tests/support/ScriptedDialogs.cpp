@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ QStringList ScriptedDialogs::Texts() const
 
 ConfirmAnswer ScriptedDialogs::Confirm(const QString& text, ConfirmButtons buttons)
 {
-    shown.push_back({QStringLiteral("confirm"), CaptionConfirm, text, buttons, {}});
+    shown.push_back({QStringLiteral("confirm"), CaptionConfirm, text, buttons, {}, {}});
     if (confirmAnswers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return ConfirmAnswer::No;
@@ -35,21 +35,21 @@ ConfirmAnswer ScriptedDialogs::Confirm(const QString& text, ConfirmButtons butto
 
 void ScriptedDialogs::Inform(const QString& text)
 {
-    shown.push_back({QStringLiteral("inform"), CaptionInformation, text, {}, {}});
+    shown.push_back({QStringLiteral("inform"), CaptionInformation, text, {}, {}, {}});
     if (whileInformOpen)
         whileInformOpen();
 }
 
 void ScriptedDialogs::ShowError(const QString& caption, const QString& text)
 {
-    shown.push_back({QStringLiteral("error"), caption, text, {}, {}});
+    shown.push_back({QStringLiteral("error"), caption, text, {}, {}, {}});
     if (whileInformOpen)
         whileInformOpen();
 }
 
 std::optional<QString> ScriptedDialogs::NextFileAnswer(const QString& kind, const FileDialogRequest& request)
 {
-    shown.push_back({kind, {}, request.fileName, {}, request});
+    shown.push_back({kind, {}, request.fileName, {}, request, {}});
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "unexpected " << kind.toStdString() << " dialog";
         return std::nullopt;
@@ -69,11 +69,13 @@ std::optional<QString> ScriptedDialogs::OpenFileName(const FileDialogRequest& re
     return NextFileAnswer(QStringLiteral("open"), request);
 }
 
-std::optional<QColor> ScriptedDialogs::ChooseColor(const QColor&)
+std::optional<QColor> ScriptedDialogs::ChooseColor(const QColor& initial)
 {
-    shown.push_back({QStringLiteral("colour"), {}, {}, {}, {}});
-    if (colourAnswers.empty())
+    shown.push_back({QStringLiteral("colour"), {}, {}, {}, {}, initial});
+    if (colourAnswers.empty()) {
+        ADD_FAILURE() << "unexpected colour chooser";
         return std::nullopt;
+    }
     auto answer = colourAnswers.front();
     colourAnswers.pop_front();
     return answer;

@@ -1,7 +1,7 @@
 // A dialog service for tests: answers from a script and records every box.
 #pragma once
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <deque>
 #include <functional>
@@ -17,6 +17,7 @@ public:
         QString text;
         ConfirmButtons buttons = ConfirmButtons::YesNo;
         FileDialogRequest request;
+        QColor colour; // the colour a colour chooser was preset with
     };
 
     ScriptedDialogs() { SetDialogService(this); }
@@ -32,6 +33,7 @@ public:
 
     void Answer(ConfirmAnswer answer) { confirmAnswers.push_back([answer] { return answer; }); }
     void AnswerFile(std::optional<QString> name) { fileAnswers.push_back(std::move(name)); }
+    void AnswerColour(std::optional<QColor> colour) { colourAnswers.push_back(std::move(colour)); }
 
     std::vector<Shown> shown;
     std::vector<Shown> Kind(const QString& kind) const;

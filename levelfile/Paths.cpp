@@ -1,0 +1,39 @@
+#include "levelfile/Paths.h"
+
+#include <sys/stat.h>
+
+namespace tamblox {
+
+std::size_t NameStart(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::string FileNameOf(const std::string& path) { return path.substr(NameStart(path)); }
+
+std::string ExtensionOf(const std::string& path)
+{
+    std::size_t dot = path.rfind('.');
+    return (dot == std::string::npos || dot < NameStart(path)) ? std::string() : path.substr(dot);
+}
+
+std::string WithExtension(const std::string& path, const std::string& extension)
+{
+    const std::string current = ExtensionOf(path);
+    return path.substr(0, path.size() - current.size()) + extension;
+}
+
+std::string NameWithoutExtension(const std::string& path)
+{
+    const std::string name = FileNameOf(path);
+    return name.substr(0, name.size() - ExtensionOf(name).size());
+}
+
+bool IsExistingFile(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace tamblox
