@@ -7,6 +7,8 @@
 #include "platform/Wait.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -28,6 +30,23 @@ namespace {
 
 // Runs `act` on the first modal box that shows up, then lets the caller's
 // exec() return. The box must be acted on from inside its own loop.
+// Runs `act` on the first modal dialog of the type that shows up.
+template <typename Dialog>
+void WhenDialogShows(std::function<void(Dialog*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(dialog);
+    });
+    poll->start();
+}
+
 void WhenBoxShows(std::function<void(QMessageBox*)> act)
 {
     auto* poll = new QTimer;
@@ -190,6 +209,50 @@ TEST(ErrorReport, AddsAFullStopUnlessTheLastCharacterSortsAtOrBeforeIt)
     EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("error"));
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Quorvane - Tamblox"));
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Listenindex überschreitet das Maximum (0)"));
+}
+
+TEST(FileDialogs, OpenWithTheRequestedFilterEntryAndPresetName)
+{
+    QTemporaryDir dir;
+    QtDialogService real;
+    FileDialogRequest request;
+    request.directory = dir.path();
+    request.fileName = dir.filePath(QStringLiteral("last.qulev"));
+    request.filter = QStringLiteral("Quorvane - Level|*.qulev|All files|*.*");
+    request.defaultSuffix = QStringLiteral("qulev");
+    for (int entry : {1, 2}) {
+        request.filterIndex = entry;
+        QString filter, name;
+        WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
+            filter = dialog->selectedNameFilter();
+            name = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        EXPECT_FALSE(real.OpenFileName(request));
+        EXPECT_EQ(filter, entry == 1 ? QStringLiteral("Quorvane - Level (*.qulev)") : QStringLiteral("All files (*.*)"));
+        EXPECT_EQ(name, request.fileName);
+    }
+    // a typed name without an extension gets the default one
+    WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(dir.filePath(QStringLiteral("typed")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(real.SaveFileName(request), dir.filePath(QStringLiteral("typed.qulev")));
+}
+
+TEST(ColourDialog, StartsAtTheGivenColourAndCancelGivesNothing)
+{
+    QtDialogService real;
+    QColor shown;
+    WhenDialogShows<QColorDialog>([&](QColorDialog* dialog) {
+        shown = dialog->currentColor();
+        dialog->setCurrentColor(QColor(1, 2, 3));
+        dialog->accept();
+    });
+    EXPECT_EQ(real.ChooseColor(QColor(153, 153, 153)), QColor(1, 2, 3));
+    EXPECT_EQ(shown, QColor(153, 153, 153));
+    WhenDialogShows<QColorDialog>([](QColorDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(real.ChooseColor(Qt::white));
 }
 
 // ---- bitmaps -------------------------------------------------------------------

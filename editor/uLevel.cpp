@@ -1,0 +1,472 @@
+#include "editor/uLevel.h"
+
+#include "editor/PaletteControls.h"
+#include "editor/WindowRules.h"
+#include "editor/uMenu.h"
+#include "editor/uToolbar.h"
+#include "levelfile/LevelFile.h"
+#include "levelfile/Paths.h"
+#include "levelfile/PlainLevel.h"
+#include "platform/BoardPainting.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "platform/FileText.h"
+#include "platform/ProgramDir.h"
+#include "platform/uShellExecute.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tamblox;
+
+TformLevel* formLevel = nullptr;
+
+namespace {
+
+// A drag of the canvas carries nothing but its kind; the cell it moves is
+// the one pressed last (DragFrom).
+const QString CellDragType = QStringLiteral("application/x-quorvane-tamblox-cell");
+const QString LevelFilters = QStringLiteral("Quorvane - Level|*.qulev|All files|*.*");
+const QString SaveFilter = QStringLiteral("Quorvane - Level|*.qulev");
+const QString LevelExtension = QStringLiteral("qulev");
+const char* const GameProgramName = "quorvane_tamblox";
+
+// Positions outside the board (a display scaled by a factor that does not
+// divide evenly) never reach the grid.
+bool OnBoard(int x, int y) { return x >= 0 && x < BoardPixels && y >= 0 && y < BoardPixels; }
+
+int CellAt(int x, int y) { return CellIndex(CellOfPixel(x), CellOfPixel(y)); }
+
+bool PathExists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Index into the palette's pictures of the picture a cell code shows.
+int PictureIndexOf(CellCode code)
+{
+    for (std::size_t i = 0; i < PaletteObjects.size(); ++i)
+        if (PaletteObjects[i].code == code)
+            return int(i);
+    return -1;
+}
+
+ColorValue SwatchColor(ColorSwatch* TformToolbar::*swatch, ColorValue fallback)
+{
+    return formToolbar ? (formToolbar->*swatch)->Color() : fallback;
+}
+
+} // namespace
+
+TformLevel::TformLevel(std::string appDir, QWidget* owner) : QWidget(owner, Qt::Tool)
+{
+    formLevel = this;
+    CreateControls();
+    FormCreate();
+    if (!appDir.empty())
+        AppDir = appDir.back() == '/' ? appDir : appDir + '/';
+}
+
+TformLevel::~TformLevel()
+{
+    FormDestroy();
+    if (formLevel == this)
+        formLevel = nullptr;
+}
+
+void TformLevel::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Level"));
+    // A tool window without caption buttons: it can be moved, not closed.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(BoardPixels, BoardPixels);
+
+    pB = new QWidget(this);
+    pB->setGeometry(0, 0, BoardPixels, BoardPixels);
+    pB->setAccessibleName(QStringLiteral("Canvas"));
+    pB->setAttribute(Qt::WA_OpaquePaintEvent);
+    pB->setMouseTracking(true);
+    pB->setAcceptDrops(true);
+    pB->installEventFilter(this);
+
+    StartDrag = [this] { RunCanvasDrag(); };
+}
+
+void TformLevel::FormCreate()
+{
+    AppDir = ProgramDirectory();
+    BackBuffer = QImage(BoardPixels, BoardPixels, QImage::Format_RGB32);
+    BackBuffer.fill(Qt::white);
+    ClearGrid();
+}
+
+void TformLevel::FormShow() { pB->update(); }
+
+void TformLevel::FormDestroy() { BackBuffer = QImage(); }
+
+void TformLevel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        CentreOnScreen();
+    }
+    FormShow();
+}
+
+void TformLevel::CentreOnScreen()
+{
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        move(CentredPosition(screen->geometry(), frameGeometry().size()));
+}
+
+bool TformLevel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != pB)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Paint:
+        RunHandler([&] { pBPaint(pB); });
+        return true;
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        RunHandler([&] { pBMouseDown(pB, mouse->button(), mouse->modifiers(), at.x(), at.y()); });
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        RunHandler([&] { pBMouseMove(pB, mouse->modifiers(), at.x(), at.y()); });
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        const QPoint at = drag->position().toPoint();
+        bool accept = false;
+        RunHandler([&] { accept = pBDragOver(pB, drag->source(), at.x(), at.y()); });
+        if (accept)
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        // The frame follows the pointer during a drag as well.
+        pB->update();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QPoint at = drop->position().toPoint();
+        if (drop->source() != pB) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        RunHandler([&] { pBDragDrop(pB, drop->source(), at.x(), at.y()); });
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+// ---- the canvas ------------------------------------------------------------------
+
+void TformLevel::ClearGrid() { Grid.fill(ceFloor); }
+
+void TformLevel::PaintBackgroundColor(QPainter& canvas)
+{
+    PaintBoardFill(canvas, EditorBrush(SwatchColor(&TformToolbar::panelGColor, DefaultBackgroundColor)));
+}
+
+void TformLevel::PaintGridLines(QPainter& canvas)
+{
+    tamblox::PaintGridLines(canvas, EditorBrush(SwatchColor(&TformToolbar::panelLColorB, DefaultLineColorB)),
+                            EditorBrush(SwatchColor(&TformToolbar::panelLColorA, DefaultLineColorA)));
+}
+
+void TformLevel::PaintCell(QPainter& canvas, int column, int row)
+{
+    const int picture = PictureIndexOf(Grid[CellIndex(column, row)]);
+    if (picture >= 0 && formToolbar)
+        PaintCellPicture(canvas, formToolbar->Images[std::size_t(picture)]->Picture, column, row);
+}
+
+void TformLevel::PaintHoverFrame(QPainter& canvas)
+{
+    const QPoint global = PointerPosition ? PointerPosition() : QCursor::pos();
+    const QPoint local = pB->mapFromGlobal(global);
+    PaintCellFrame(canvas, CellOfPixel(local.x()), CellOfPixel(local.y()), Qt::white);
+}
+
+void TformLevel::ComposeFrame()
+{
+    QPainter canvas(&BackBuffer);
+    PaintBackgroundColor(canvas);
+    PaintGridLines(canvas);
+    // Columns outer, rows inner: a large picture is covered by the cells drawn after it.
+    for (int column = 0; column < BoardColumns; ++column)
+        for (int row = 0; row < BoardRows; ++row)
+            PaintCell(canvas, column, row);
+    PaintHoverFrame(canvas);
+}
+
+void TformLevel::pBPaint(QWidget* sender)
+{
+    ComposeFrame();
+    QPainter painter(sender);
+    painter.drawImage(0, 0, BackBuffer);
+}
+
+void TformLevel::pBMouseDown(QWidget*, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
+{
+    if (!OnBoard(x, y))
+        return;
+    CellCode& cell = Grid[CellAt(x, y)];
+    if (cell != ceFloor) {
+        DragFrom = QPoint(x, y);
+        if (button == Qt::LeftButton) {
+            if (StartDrag)
+                StartDrag();
+        } else if (button == Qt::RightButton) {
+            cell = ceFloor;
+            pB->update();
+        }
+        return;
+    }
+    // The first checked radio button in palette order gives the object.
+    if (formToolbar)
+        for (std::size_t i = 0; i < PaletteObjects.size(); ++i)
+            if (formToolbar->RadioButtons[i]->isChecked()) {
+                cell = PaletteObjects[i].code;
+                break;
+            }
+    pB->update();
+}
+
+void TformLevel::pBMouseMove(QWidget*, Qt::KeyboardModifiers, int, int) { pB->update(); }
+
+bool TformLevel::pBDragOver(QObject*, QObject* source, int, int) { return source != nullptr && source == pB; }
+
+void TformLevel::pBDragDrop(QObject*, QObject*, int x, int y)
+{
+    if (OnBoard(x, y) && OnBoard(DragFrom.x(), DragFrom.y())) {
+        const int source = CellAt(DragFrom.x(), DragFrom.y());
+        const int target = CellAt(x, y);
+        if (target != source) {
+            Grid[target] = Grid[source];
+            Grid[source] = ceFloor;
+        }
+    }
+    pB->update();
+}
+
+void TformLevel::RunCanvasDrag()
+{
+    auto* drag = new QDrag(pB);
+    auto* data = new QMimeData;
+    data->setData(CellDragType, QByteArray());
+    drag->setMimeData(data);
+    // The object under the pointer travels with it.
+    const int picture = PictureIndexOf(Grid[CellAt(DragFrom.x(), DragFrom.y())]);
+    if (picture >= 0 && formToolbar) {
+        const Picture& p = formToolbar->Images[std::size_t(picture)]->Picture;
+        if (p.Width() > 0 && p.Height() > 0) {
+            QImage image(p.Width(), p.Height(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            p.Draw(painter, 0, 0);
+            painter.end();
+            drag->setPixmap(QPixmap::fromImage(image));
+            drag->setHotSpot(QPoint(DragFrom.x() % CellPixels - PictureOffset, DragFrom.y() % CellPixels - PictureOffset));
+        }
+    }
+    drag->exec(Qt::MoveAction);
+}
+
+void TformLevel::ColorClick(ColorSwatch* swatch)
+{
+    const std::optional<QColor> chosen = Dialogs().ChooseColor(ToQColor(swatch->Color()));
+    if (!chosen)
+        return;
+    // The swatch's check box is not touched.
+    swatch->SetColor(FromQColor(*chosen));
+    pB->update();
+}
+
+// ---- level commands ----------------------------------------------------------------
+
+TextLines TformLevel::LevelLines() const
+{
+    if (!formToolbar)
+        return BuildLevelLines("", DefaultBackgroundColor, DefaultLineColorA, DefaultLineColorB, Grid);
+    return BuildLevelLines(formToolbar->TitleBytes(), formToolbar->panelGColor->Color(),
+                           formToolbar->panelLColorA->Color(), formToolbar->panelLColorB->Color(), Grid);
+}
+
+void TformLevel::SetDefaultColors()
+{
+    formToolbar->panelGColor->SetColor(DefaultBackgroundColor);
+    formToolbar->panelLColorA->SetColor(DefaultLineColorA);
+    formToolbar->panelLColorB->SetColor(DefaultLineColorB);
+    formToolbar->checkBoxGColor->setChecked(true);
+    formToolbar->checkBoxLColorA->setChecked(true);
+    formToolbar->checkBoxLColorB->setChecked(true);
+}
+
+void TformLevel::buttonClearClick()
+{
+    if (Dialogs().Confirm(QStringLiteral("Clear the Level?"), ConfirmButtons::YesNo) != ConfirmAnswer::Yes)
+        return;
+    ClearGrid();
+    SetDefaultColors();
+    formToolbar->SetTitleBytes("Title");
+    pB->update();
+}
+
+void TformLevel::buttonFillClick()
+{
+    if (Dialogs().Confirm(QStringLiteral("Overwrite Level and fill with Walls?"), ConfirmButtons::YesNo)
+        != ConfirmAnswer::Yes)
+        return;
+    Grid.fill(ceWall);
+    pB->update();
+}
+
+void TformLevel::buttonRoundClick()
+{
+    if (Dialogs().Confirm(QStringLiteral("Overwrite Level and round with Walls?"), ConfirmButtons::YesNo)
+        != ConfirmAnswer::Yes)
+        return;
+    for (int row = 0; row < BoardRows; ++row)
+        Grid[CellIndex(0, row)] = ceWall;
+    for (int column = 0; column < BoardColumns; ++column)
+        Grid[CellIndex(column, 0)] = ceWall;
+    for (int row = 0; row < BoardRows; ++row)
+        Grid[CellIndex(BoardColumns - 1, row)] = ceWall;
+    for (int column = 0; column < BoardColumns; ++column)
+        Grid[CellIndex(column, BoardRows - 1)] = ceWall;
+    pB->update();
+}
+
+void TformLevel::buttonSaveClick()
+{
+    const TextLines lines = LevelLines();
+    FileDialogRequest request;
+    request.directory = SaveDialogFileName.isEmpty() ? FromLocalPath(AppDir) : QString();
+    request.fileName = SaveDialogFileName;
+    request.filter = SaveFilter;
+    request.defaultSuffix = LevelExtension;
+    const std::optional<QString> chosen = Dialogs().SaveFileName(request);
+    if (!chosen)
+        return;
+    SaveDialogFileName = *chosen;
+    const std::string chosenPath = ToLocalPath(*chosen);
+    const std::string path = WithExtension(chosenPath, ".qulev");
+    // The dialog asked about the name it was given; another file that the
+    // forced extension names is not replaced without asking too.
+    if (path != chosenPath && PathExists(path)) {
+        const QString question = QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(FromLocalPath(path));
+        if (Dialogs().Confirm(question, ConfirmButtons::YesNo) != ConfirmAnswer::Yes)
+            return;
+    }
+    WriteTextLines(path, lines);
+}
+
+std::optional<QString> TformLevel::ChooseLevelFile(int filterEntry)
+{
+    FileDialogRequest request;
+    request.directory = OpenDialogFileName.isEmpty() ? FromLocalPath(AppDir) : QString();
+    request.fileName = OpenDialogFileName;
+    request.filter = LevelFilters;
+    request.filterIndex = filterEntry;
+    request.defaultSuffix = LevelExtension;
+    std::optional<QString> chosen = Dialogs().OpenFileName(request);
+    if (chosen)
+        OpenDialogFileName = *chosen;
+    return chosen;
+}
+
+void TformLevel::buttonLoadClick()
+{
+    const std::optional<QString> chosen = ChooseLevelFile(1);
+    if (!chosen)
+        return;
+    const TextLines lines = ReadTextLines(ToLocalPath(*chosen));
+    ClearGrid();
+    formToolbar->SetTitleBytes(LineAt(lines, 0));
+    // Each colour is set as soon as its line is read.
+    formToolbar->panelGColor->SetColor(StringToColor(LineAt(lines, 1)));
+    formToolbar->panelLColorA->SetColor(StringToColor(LineAt(lines, 2)));
+    formToolbar->panelLColorB->SetColor(StringToColor(LineAt(lines, 3)));
+    formToolbar->checkBoxGColor->setChecked(formToolbar->panelGColor->Color() != clNone);
+    formToolbar->checkBoxLColorA->setChecked(formToolbar->panelLColorA->Color() != clNone);
+    formToolbar->checkBoxLColorB->setChecked(formToolbar->panelLColorB->Color() != clNone);
+    Grid = ReadBoardRows(lines);
+    pB->update();
+}
+
+void TformLevel::buttonImportClick()
+{
+    const std::optional<QString> chosen = ChooseLevelFile(2);
+    if (!chosen)
+        return;
+    const TextLines lines = ReadTextLines(ToLocalPath(*chosen));
+    ClearGrid();
+    formToolbar->SetTitleBytes(LineAt(lines, 0));
+    SetDefaultColors();
+    Grid = ReadPlainBoard(lines);
+    pB->update();
+}
+
+std::string TformLevel::GameProgram() const { return AppDir + GameProgramName; }
+
+void TformLevel::buttonTestClick()
+{
+    const std::string game = GameProgram();
+    if (!IsExistingFile(game))
+        return;
+    const TextLines lines = LevelLines();
+    const std::string temporary = AppDir + std::to_string(GetTickCount()) + ".tmp.qulev";
+    // A write error ends the command before anything is disabled.
+    WriteTextLines(temporary, lines);
+
+    setEnabled(false);
+    if (formToolbar)
+        formToolbar->setEnabled(false);
+    MinimiseApplication();
+
+    ShellExecuteAndWait("open", game, {temporary}, AppDir, SW_SHOW, true);
+
+    setEnabled(true);
+    if (formToolbar)
+        formToolbar->setEnabled(true);
+    // A menu window closed during the wait ends the program: nothing to restore.
+    if (!(formMenu && formMenu->Closing))
+        RestoreApplication();
+    ::unlink(temporary.c_str());
+}
+
+void TformLevel::closeEvent(QCloseEvent* event)
+{
+    // The user cannot close this window (a window manager may offer it a
+    // close button all the same); it ends with the program.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        event->accept();
+}

@@ -1,0 +1,99 @@
+// The level window: the grid of the level being edited, its canvas, and the
+// commands that act on the level as a whole.
+#pragma once
+
+#include "levelfile/CellCode.h"
+#include "levelfile/TextLines.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class ColorSwatch;
+class QPainter;
+
+class TformLevel : public QWidget {
+    Q_OBJECT
+public:
+    // appDir: the directory the data files are read from, ending in "/";
+    // empty means the program's own directory.
+    explicit TformLevel(std::string appDir = {}, QWidget* owner = nullptr);
+    ~TformLevel() override;
+
+    // Controls
+    QWidget* pB = nullptr; // the 400 by 400 canvas
+
+    // Fields
+    tamblox::BoardCells Grid{};
+    QImage BackBuffer;
+    std::string AppDir;
+    QPoint DragFrom;
+
+    // The canvas
+    void ClearGrid();
+    void PaintBackgroundColor(QPainter& canvas);
+    void PaintGridLines(QPainter& canvas);
+    void PaintCell(QPainter& canvas, int column, int row);
+    void PaintHoverFrame(QPainter& canvas);
+    // Steps 1 to 4 of a paint, into BackBuffer.
+    void ComposeFrame();
+    void pBPaint(QWidget* sender);
+    void pBMouseDown(QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void pBMouseMove(QWidget* sender, Qt::KeyboardModifiers shift, int x, int y);
+    // Whether a drag from `source` may be dropped on the canvas.
+    bool pBDragOver(QObject* sender, QObject* source, int x, int y);
+    void pBDragDrop(QObject* sender, QObject* source, int x, int y);
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    // Centred when first shown; the program moves it at no other time.
+    void CentreOnScreen();
+
+    // The colour chooser, for the palette's swatches.
+    void ColorClick(ColorSwatch* swatch);
+
+    // Level commands
+    void buttonClearClick();
+    void buttonFillClick();
+    void buttonRoundClick();
+    void buttonSaveClick();
+    void buttonLoadClick();
+    void buttonImportClick();
+    void buttonTestClick();
+
+    // The level's 17 lines: the palette's title and colours, the grid.
+    tamblox::TextLines LevelLines() const;
+
+    // Starts the drag of a cell; the real one runs a drag of the canvas
+    // until the button is released. Tests put their own here.
+    std::function<void()> StartDrag;
+    // Where the pointer is on the screen; tests put their own here.
+    std::function<QPoint()> PointerPosition;
+
+    // The names last chosen in the two file dialogs during this run.
+    QString OpenDialogFileName;
+    QString SaveDialogFileName;
+
+    // The game program beside the editor.
+    std::string GameProgram() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void RunCanvasDrag();
+    void SetDefaultColors();
+    std::optional<QString> ChooseLevelFile(int filterEntry);
+    bool shownOnce_ = false;
+};
+
+// The level window of the running editor; set while it exists.
+extern TformLevel* formLevel;

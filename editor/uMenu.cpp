@@ -1,0 +1,201 @@
+#include "editor/uMenu.h"
+
+#include "editor/WindowRules.h"
+#include "editor/uLevel.h"
+#include "editor/uToolbar.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <memory>
+
+TformMenu* formMenu = nullptr;
+
+using namespace tamblox;
+
+namespace {
+
+const QString EditorTitle = QStringLiteral("Quorvane - Tamblox - Editor");
+constexpr int FrameWaitLimit = 300; // milliseconds
+
+// A menu's items get their access letters from their captions, by the rule,
+// whenever the menu is built.
+void ApplyAccessLetters(const QList<QAction*>& items, const QStringList& captions)
+{
+    const QStringList shown = WithAccessLetters(captions);
+    for (int i = 0; i < items.size(); ++i)
+        if (!items[i]->isSeparator())
+            items[i]->setText(shown[i]);
+}
+
+} // namespace
+
+TformMenu::TformMenu(QWidget* owner) : QMainWindow(owner)
+{
+    formMenu = this;
+    setWindowTitle(EditorTitle);
+    // A thin frame that cannot be resized, and only the close button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    QFont windowFont = font();
+    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+    CreateMenu();
+    auto* client = new QWidget(this);
+    client->setFixedSize(531, 1);
+    setCentralWidget(client);
+    setFixedSize(531, mainMenu->sizeHint().height() + 1);
+    move(232, 152);
+    FormCreate();
+}
+
+TformMenu::~TformMenu()
+{
+    if (formMenu == this)
+        formMenu = nullptr;
+}
+
+void TformMenu::CreateMenu()
+{
+    mainMenu = menuBar();
+    mainMenu->setNativeMenuBar(false);
+    auto item = [this](QMenu* menu, const QString& caption, void (TformMenu::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        connect(action, &QAction::triggered, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+        return action;
+    };
+    auto captionsOf = [](const QList<QAction*>& items, const QStringList& captions) { ApplyAccessLetters(items, captions); };
+
+    menuFile = mainMenu->addMenu(QStringLiteral("File"));
+    menuLoad = item(menuFile, QStringLiteral("Load"), &TformMenu::menuLoadClick);
+    menuSave = item(menuFile, QStringLiteral("Save"), &TformMenu::menuSaveClick);
+    menuSpacerA = menuFile->addSeparator();
+    menuClear = item(menuFile, QStringLiteral("Clear"), &TformMenu::menuClearClick);
+    menuSpacerB = menuFile->addSeparator();
+    menuTest = item(menuFile, QStringLiteral("Test"), &TformMenu::menuTestClick);
+    menuSpacerC = menuFile->addSeparator();
+    menuExit = item(menuFile, QStringLiteral("Exit"), &TformMenu::menuExitClick);
+    captionsOf(menuFile->actions(), {QStringLiteral("Load"), QStringLiteral("Save"), QStringLiteral("-"),
+                                     QStringLiteral("Clear"), QStringLiteral("-"), QStringLiteral("Test"),
+                                     QStringLiteral("-"), QStringLiteral("Exit")});
+
+    menuOptions = mainMenu->addMenu(QStringLiteral("Options"));
+    menuFill = item(menuOptions, QStringLiteral("Fill whole level with Walls"), &TformMenu::menuFillClick);
+    menuRound = item(menuOptions, QStringLiteral("Round level with Walls"), &TformMenu::menuRoundClick);
+    menuSpacerD = menuOptions->addSeparator();
+    menuImport = item(menuOptions, QStringLiteral("Import a Tamblox standard level"), &TformMenu::menuImportClick);
+    captionsOf(menuOptions->actions(), {QStringLiteral("Fill whole level with Walls"),
+                                        QStringLiteral("Round level with Walls"), QStringLiteral("-"),
+                                        QStringLiteral("Import a Tamblox standard level")});
+
+    menuHelp = mainMenu->addMenu(QStringLiteral("Help"));
+    menuAbout = item(menuHelp, QStringLiteral("About"), &TformMenu::menuAboutClick);
+    captionsOf(menuHelp->actions(), {QStringLiteral("About")});
+
+    captionsOf(mainMenu->actions(), {QStringLiteral("File"), QStringLiteral("Options"), QStringLiteral("Help")});
+}
+
+void TformMenu::FormCreate() { Closing = false; }
+
+void TformMenu::FormShow()
+{
+    if (formLevel)
+        formLevel->show();
+    if (formToolbar)
+        formToolbar->show();
+}
+
+void TformMenu::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous() || arranging_)
+        return;
+    FormShow();
+    // The first arrangement runs once all three windows are on the screen
+    // with their frames: a window manager reports a frame only some time
+    // after a window is shown, and the arrangement works on outer
+    // rectangles. Without a window manager no frame ever comes; then the
+    // wait ends after FrameWaitLimit.
+    auto* poll = new QTimer(this);
+    poll->setInterval(10);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    connect(poll, &QTimer::timeout, this, [this, poll, started] {
+        QWidget* windows[] = {this, formLevel, formToolbar};
+        bool exposed = true;
+        bool framed = true;
+        for (QWidget* w : windows) {
+            QWindow* handle = w ? w->windowHandle() : nullptr;
+            exposed = exposed && handle && handle->isExposed();
+            framed = framed && handle && handle->frameMargins().top() > 0;
+        }
+        const bool frameless = QGuiApplication::platformName() != QStringLiteral("xcb");
+        if (!exposed || (!framed && !frameless && started->elapsed() < FrameWaitLimit))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        // The level window's centring could count its frame only now.
+        if (formLevel)
+            formLevel->CentreOnScreen();
+        arranging_ = true;
+        RunHandler([this] { FormResize(); });
+    });
+    poll->start();
+}
+
+void TformMenu::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // Size changes before the first arrangement (while the window is being
+    // set up) arrange nothing.
+    if (arranging_)
+        RunHandler([this] { FormResize(); });
+}
+
+void TformMenu::FormResize()
+{
+    if (Closing || !formLevel || !formToolbar)
+        return;
+    const Arrangement a = ArrangeAroundLevel(formLevel->frameGeometry(), frameGeometry(), formToolbar->frameGeometry());
+    formToolbar->move(a.toolbarTopLeft);
+    move(a.menuTopLeft);
+}
+
+void TformMenu::FormClose() { Closing = true; }
+
+void TformMenu::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TformMenu::menuLoadClick() { formLevel->buttonLoadClick(); }
+void TformMenu::menuSaveClick() { formLevel->buttonSaveClick(); }
+void TformMenu::menuClearClick() { formLevel->buttonClearClick(); }
+void TformMenu::menuTestClick() { formLevel->buttonTestClick(); }
+void TformMenu::menuFillClick() { formLevel->buttonFillClick(); }
+void TformMenu::menuRoundClick() { formLevel->buttonRoundClick(); }
+void TformMenu::menuImportClick() { formLevel->buttonImportClick(); }
+void TformMenu::menuExitClick() { close(); }
+
+QString TformMenu::AboutText()
+{
+    const QStringList lines = {
+        QStringLiteral("Quorvane - Tamblox"),
+        QString(),
+        QStringLiteral("Level editor by the Quorvane team."),
+        QStringLiteral("Place objects with the left mouse button, erase them with the right one,"),
+        QStringLiteral("drag them to another cell with the left one."),
+        QStringLiteral("Made with Qt."),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void TformMenu::menuAboutClick() { Dialogs().Inform(AboutText()); }

@@ -1,0 +1,65 @@
+// The menu window: the editor's main window, a caption bar and the main menu
+// above the level window. Closing it ends the program.
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+class TformMenu : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TformMenu(QWidget* owner = nullptr);
+    ~TformMenu() override;
+
+    QMenuBar* mainMenu = nullptr;
+    QMenu* menuFile = nullptr;
+    QAction* menuLoad = nullptr;
+    QAction* menuSave = nullptr;
+    QAction* menuSpacerA = nullptr;
+    QAction* menuClear = nullptr;
+    QAction* menuSpacerB = nullptr;
+    QAction* menuTest = nullptr;
+    QAction* menuSpacerC = nullptr;
+    QAction* menuExit = nullptr;
+    QMenu* menuOptions = nullptr;
+    QAction* menuFill = nullptr;
+    QAction* menuRound = nullptr;
+    QAction* menuSpacerD = nullptr;
+    QAction* menuImport = nullptr;
+    QMenu* menuHelp = nullptr;
+    QAction* menuAbout = nullptr;
+
+    // Set once the window closes; the arrangement does nothing from then on.
+    bool Closing = false;
+
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void FormClose();
+    void menuLoadClick();
+    void menuSaveClick();
+    void menuClearClick();
+    void menuTestClick();
+    void menuFillClick();
+    void menuRoundClick();
+    void menuImportClick();
+    void menuExitClick();
+    void menuAboutClick();
+
+    static QString AboutText();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenu();
+    bool arranging_ = false; // the first arrangement has run
+};
+
+// The menu window of the running editor; set while it exists.
+extern TformMenu* formMenu;
