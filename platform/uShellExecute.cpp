@@ -54,7 +54,8 @@ std::uint32_t GetTickCount()
 void MinimiseApplication()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !(window->windowFlags() & Qt::Popup) && !window->isModal())
+        if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip
+            && !window->isModal())
             window->setWindowState(window->windowState() | Qt::WindowMinimized);
 }
 

@@ -42,6 +42,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // The program's directory has blanks and quotes in its name: nothing
+        // may split or unquote a path of it.
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromStdString(ProgramDirName)));
         SetApplicationTitle(QStringLiteral("Quorvane - Tamblox - Editor"));
         for (const PaletteObject& object : PaletteObjects)
             CopyShipped(object.fileName);
@@ -53,7 +56,8 @@ protected:
         SetApplicationTitle(QStringLiteral("Quorvane - Tamblox"));
     }
 
-    std::string AppDir() const { return dir.path().toStdString() + "/"; }
+    static inline const std::string ProgramDirName = "program dir 'with' \"quotes\"";
+    std::string AppDir() const { return dir.path().toStdString() + "/" + ProgramDirName + "/"; }
     std::string Path(const std::string& name) const { return AppDir() + name; }
     QString QPath(const std::string& name) const { return QString::fromStdString(Path(name)); }
 

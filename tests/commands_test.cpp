@@ -1,0 +1,505 @@
+// The editor's level commands: clear, fill, round, save, load and import.
+#include "support/EditorFixture.h"
+
+#include "levelfile/Errors.h"
+#include "levelfile/TextLines.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace tamblox;
+
+namespace {
+
+// A level file as the editor writes it, from rows drawn as level-file cells.
+std::string LevelText(const std::string& title, const std::string& colours, std::vector<std::string> rows)
+{
+    std::string text = title + "\r\n" + colours + "\r\n\r\nx0123456789x\r\n";
+    rows.resize(10, std::string(10, ' '));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        text += std::to_string(r) + rows[r] + "x\r\n";
+    return text + "xxxxxxxxxxxx\r\n";
+}
+
+// Writing stops at `bytes` for as long as this lives: the way to make a
+// save fail even for root, who may write anywhere.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_ {};
+    void (*previous_)(int) = nullptr;
+};
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+} // namespace
+
+class Commands : public EditorFixture {
+protected:
+    struct PaletteState {
+        std::string title;
+        ColorValue colours[3];
+        bool boxes[3];
+        bool operator==(const PaletteState&) const = default;
+    };
+    PaletteState Palette() const
+    {
+        return {toolbar->TitleBytes(),
+                {toolbar->panelGColor->Color(), toolbar->panelLColorA->Color(), toolbar->panelLColorB->Color()},
+                {toolbar->checkBoxGColor->isChecked(), toolbar->checkBoxLColorA->isChecked(),
+                 toolbar->checkBoxLColorB->isChecked()}};
+    }
+    void SetPalette(const PaletteState& p)
+    {
+        toolbar->SetTitleBytes(p.title);
+        toolbar->checkBoxGColor->setChecked(p.boxes[0]);
+        toolbar->checkBoxLColorA->setChecked(p.boxes[1]);
+        toolbar->checkBoxLColorB->setChecked(p.boxes[2]);
+        toolbar->panelGColor->SetColor(p.colours[0]);
+        toolbar->panelLColorA->SetColor(p.colours[1]);
+        toolbar->panelLColorB->SetColor(p.colours[2]);
+    }
+    // Some level that differs from every default.
+    void Scribble()
+    {
+        SetPalette({"Scribbled", {StringToColor("clRed"), clNone, StringToColor("clNavy")}, {true, false, true}});
+        for (int i = 0; i < CellCount; i += 3)
+            level->Grid[std::size_t(i)] = ceBox;
+        level->Grid[55] = cePlayer;
+    }
+    void Load(const std::string& name)
+    {
+        dialogs.AnswerFile(QPath(name));
+        menu->menuLoad->trigger();
+    }
+    void Import(const std::string& name)
+    {
+        dialogs.AnswerFile(QPath(name));
+        menu->menuImport->trigger();
+    }
+    void Save(const std::string& name)
+    {
+        dialogs.AnswerFile(QPath(name));
+        menu->menuSave->trigger();
+    }
+    QStringList Errors() const
+    {
+        QStringList errors;
+        for (const auto& shown : dialogs.Kind("error"))
+            errors << shown.text;
+        return errors;
+    }
+};
+
+
+TEST_F(Commands, QuestionsGoOnOnlyOnYes)
+{
+    Start(false);
+    struct Case {
+        QAction* item;
+        const char* question;
+    };
+    const Case cases[] = {
+        {menu->menuClear, "Clear the Level?"},
+        {menu->menuFill, "Overwrite Level and fill with Walls?"},
+        {menu->menuRound, "Overwrite Level and round with Walls?"},
+    };
+    for (const Case& c : cases) {
+        for (ConfirmAnswer answer : {ConfirmAnswer::No, ConfirmAnswer::Closed}) {
+            Scribble();
+            const BoardCells grid = level->Grid;
+            const PaletteState palette = Palette();
+            dialogs.Answer(answer);
+            c.item->trigger();
+            EXPECT_EQ(dialogs.shown.back().text, QString::fromLatin1(c.question));
+            EXPECT_EQ(dialogs.shown.back().buttons, ConfirmButtons::YesNo);
+            EXPECT_EQ(level->Grid, grid) << c.question;
+            EXPECT_EQ(Palette(), palette) << c.question;
+        }
+    }
+}
+
+TEST_F(Commands, ClearFillAndRound)
+{
+    Start(false);
+    Scribble();
+    dialogs.Answer(ConfirmAnswer::Yes);
+    menu->menuClear->trigger();
+    for (CellCode c : level->Grid)
+        EXPECT_EQ(c, ceFloor);
+    EXPECT_EQ(Palette(), (PaletteState{"Title", {10066329u, 0xFFFFFFu, 0xC0C0C0u}, {true, true, true}}));
+    // saved at once
+    const TextLines lines = level->LevelLines();
+    EXPECT_EQ(TextLines(lines.begin(), lines.begin() + 4),
+              (TextLines{"Title", "$00999999", "clWhite", "clSilver"}));
+
+    // Fill: 100 walls; title, colours and boxes untouched
+    Scribble();
+    const PaletteState palette = Palette();
+    dialogs.Answer(ConfirmAnswer::Yes);
+    menu->menuFill->trigger();
+    for (CellCode c : level->Grid)
+        EXPECT_EQ(c, ceWall);
+    EXPECT_EQ(Palette(), palette);
+    // Round after Fill changes nothing
+    dialogs.Answer(ConfirmAnswer::Yes);
+    menu->menuRound->trigger();
+    for (CellCode c : level->Grid)
+        EXPECT_EQ(c, ceWall);
+
+    // Round on a board full of boxes: 36 ring walls, 64 boxes inside
+    level->Grid.fill(ceBox);
+    dialogs.Answer(ConfirmAnswer::Yes);
+    menu->menuRound->trigger();
+    int walls = 0, boxes = 0;
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 10; ++column) {
+            const bool ring = row == 0 || row == 9 || column == 0 || column == 9;
+            EXPECT_EQ(Cell(column, row), ring ? ceWall : ceBox) << column << "," << row;
+            walls += Cell(column, row) == ceWall;
+            boxes += Cell(column, row) == ceBox;
+        }
+    EXPECT_EQ(walls, 36);
+    EXPECT_EQ(boxes, 64);
+    EXPECT_EQ(Palette(), palette);
+}
+
+TEST_F(Commands, SaveForcesTheExtensionAndRemembersTheChosenName)
+{
+    Start(false);
+    QDir(QString::fromStdString(AppDir())).mkdir(QStringLiteral("dir.d"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"level.txt", "level.qulev"}, {"my.level", "my.qulev"},       {"a.b.c", "a.b.qulev"},
+        {"plain", "plain.qulev"},     {"dir.d/name", "dir.d/name.qulev"}, {"done.qulev", "done.qulev"},
+    };
+    for (auto [chosen, written] : cases) {
+        Save(chosen);
+        EXPECT_TRUE(QFile::exists(QPath(written))) << chosen;
+        if (std::string(chosen) != written) {
+            EXPECT_FALSE(QFile::exists(QPath(chosen))) << chosen;
+        }
+    }
+    // the dialog opens with the name last chosen, as it was chosen
+    const auto saves = dialogs.Kind("save");
+    EXPECT_EQ(saves[0].request.fileName, QString());
+    EXPECT_EQ(saves[0].request.directory, QString::fromStdString(AppDir()));
+    EXPECT_EQ(saves[1].request.fileName, QPath("level.txt"));
+    EXPECT_EQ(saves[0].request.filter, QStringLiteral("Quorvane - Level|*.qulev"));
+    EXPECT_EQ(saves[0].request.defaultSuffix, QStringLiteral("qulev"));
+    // cancelled: nothing is written
+    const QStringList before = QDir(QString::fromStdString(AppDir())).entryList(QDir::Files);
+    dialogs.AnswerFile(std::nullopt);
+    menu->menuSave->trigger();
+    EXPECT_EQ(QDir(QString::fromStdString(AppDir())).entryList(QDir::Files), before);
+    EXPECT_TRUE(dialogs.Kind("confirm").empty());
+}
+
+TEST_F(Commands, SaveAsksBeforeReplacingAnotherFileThatTheForcedExtensionNames)
+{
+    Start(false);
+    WriteFile("keep.qulev", "precious");
+    toolbar->SetTitleBytes("New");
+    dialogs.Answer(ConfirmAnswer::No);
+    Save("keep.txt");
+    ASSERT_EQ(dialogs.Kind("confirm").size(), 1u);
+    EXPECT_TRUE(dialogs.Kind("confirm")[0].text.contains(QPath("keep.qulev")));
+    EXPECT_EQ(ReadFile("keep.qulev"), "precious");
+    dialogs.Answer(ConfirmAnswer::Yes);
+    Save("keep.txt");
+    EXPECT_EQ(ReadFile("keep.qulev").substr(0, 5), "New\r\n");
+    // the dialog itself asked about a name it was given: no second question
+    Save("keep.qulev");
+    EXPECT_EQ(dialogs.Kind("confirm").size(), 2u);
+}
+
+TEST_F(Commands, SaveAndLoadGiveBackTheLevelWithBoxesFollowingClNone)
+{
+    Start(false);
+    Scribble();
+    level->Grid[0] = cePlayer; // two players are kept as they are
+    const BoardCells grid = level->Grid;
+    const PaletteState palette = Palette();
+    Save("round.qulev");
+    const TextLines lines = SplitTextLines(ReadFile("round.qulev"));
+    ASSERT_EQ(lines.size(), 17u);
+    EXPECT_EQ(TextLines(lines.begin(), lines.begin() + 4), (TextLines{"Scribbled", "clRed", "clNone", "clNavy"}));
+    EXPECT_EQ(ReadFile("round.qulev").substr(ReadFile("round.qulev").size() - 14), "xxxxxxxxxxxx\r\n");
+
+    dialogs.Answer(ConfirmAnswer::Yes);
+    menu->menuClear->trigger();
+    Load("round.qulev");
+    EXPECT_EQ(level->Grid, grid);
+    EXPECT_EQ(Palette(), palette);
+    EXPECT_FALSE(toolbar->checkBoxLColorA->isChecked());
+
+    // a switched-off colour that got a new colour from the chooser is saved
+    // with it, and loading turns its box on
+    dialogs.AnswerColour(QColor(0, 128, 0));
+    toolbar->ColorClick(toolbar->panelLColorA);
+    EXPECT_FALSE(toolbar->checkBoxLColorA->isChecked());
+    Save("round.qulev");
+    EXPECT_EQ(SplitTextLines(ReadFile("round.qulev"))[2], "clGreen");
+    Load("round.qulev");
+    EXPECT_TRUE(toolbar->checkBoxLColorA->isChecked());
+    EXPECT_TRUE(Errors().isEmpty());
+}
+
+TEST_F(Commands, LoadReadsRowsByTheLevelFileRules)
+{
+    Start(false);
+    // two players, a short file of 4 row lines, a row without its closing x
+    WriteFile("short.qulev", "Short\nclWhite\n$1FFFFFFF\n255\n\nx0123456789x\n0p  p     x\n1wwwwwwwwww\n2bagziuo\nxxxxxxxxxxxx\n");
+    Scribble();
+    Load("short.qulev");
+    EXPECT_EQ(GridRows()[0], "p  p      ");
+    EXPECT_EQ(GridRows()[1], "wwwwwwwww ");
+    EXPECT_EQ(GridRows()[2], "bagziu    "); // the row digit and the last character are no cells
+    for (int row = 3; row < 10; ++row)
+        EXPECT_EQ(GridRows()[std::size_t(row)], "          ");
+    EXPECT_EQ(Palette(), (PaletteState{"Short", {0xFFFFFFu, clNone, 0xFFu}, {true, false, true}}));
+    // the open dialog: level files first, and the name last chosen
+    const auto opens = dialogs.Kind("open");
+    EXPECT_EQ(opens[0].request.filter, QStringLiteral("Quorvane - Level|*.qulev|All files|*.*"));
+    EXPECT_EQ(opens[0].request.filterIndex, 1);
+    EXPECT_EQ(opens[0].request.defaultSuffix, QStringLiteral("qulev"));
+    // one memory for Load and Import
+    dialogs.AnswerFile(std::nullopt);
+    menu->menuImport->trigger();
+    EXPECT_EQ(dialogs.Kind("open").back().request.fileName, QPath("short.qulev"));
+    EXPECT_EQ(dialogs.Kind("open").back().request.filterIndex, 2);
+    // a cancelled dialog keeps the memory and changes nothing
+    dialogs.AnswerFile(std::nullopt);
+    menu->menuLoad->trigger();
+    EXPECT_EQ(dialogs.Kind("open").back().request.fileName, QPath("short.qulev"));
+    EXPECT_EQ(GridRows()[0], "p  p      ");
+}
+
+TEST_F(Commands, LoadErrorsLeaveWhatTheStepsBeforeThemDid)
+{
+    Start(false);
+    struct Case {
+        const char* name;
+        std::string content; // empty name: no file at all
+        std::string error;
+        bool gridCleared;
+        PaletteState palette; // after the error
+    };
+    const PaletteState scribbled{"Scribbled", {0xFFu, clNone, 0x800000u}, {true, false, true}};
+    auto with = [&](std::string title, int colours, std::vector<ColorValue> set) {
+        PaletteState p = scribbled;
+        p.title = std::move(title);
+        for (int i = 0; i < colours; ++i)
+            p.colours[i] = set[std::size_t(i)];
+        return p;
+    };
+    const Case cases[] = {
+        {"missing", "", "Datei " + Path("missing.qulev") + " kann nicht geöffnet werden. No such file or directory.",
+         false, scribbled},
+        {"empty", "\r\n", "Listenindex überschreitet das Maximum (0)", true, scribbled},
+        {"title only", "Only", "Listenindex überschreitet das Maximum (1)", true, with("Only", 0, {})},
+        {"two lines", "Two\r\nclLime", "Listenindex überschreitet das Maximum (2)", true,
+         with("Two", 1, {0x00FF00u})},
+        {"bad second colour", "Bad\r\nclLime\r\nclWhit\r\nclRed\r\n", "'clWhit' ist kein gültiger Integerwert.",
+         true, with("Bad", 1, {0x00FF00u})},
+        {"bad third colour", "Bad\r\n$00FFFFFF\r\nclNone\r\n 12x\r\n", "' 12x' ist kein gültiger Integerwert.", true,
+         with("Bad", 2, {0xFFFFFFu, clNone})},
+        {"binary", std::string("\x01\xFF\x00\x02", 4), "Listenindex überschreitet das Maximum (1)", true,
+         with("\x01\xFF", 0, {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name == std::string("missing") ? "missing" : "f") + ".qulev";
+        if (!c.content.empty())
+            WriteFile(name, c.content == "\r\n" ? "" : c.content);
+        SetPalette(scribbled);
+        level->Grid.fill(ceBox);
+        dialogs.shown.clear();
+        Load(name);
+        EXPECT_EQ(Errors(), QStringList{QString::fromStdString(c.error)});
+        for (CellCode cell : level->Grid)
+            ASSERT_EQ(cell, c.gridCleared ? ceFloor : ceBox);
+        EXPECT_EQ(Palette(), c.palette);
+    }
+    // a directory cannot be opened
+    QDir(QString::fromStdString(AppDir())).mkdir(QStringLiteral("folder.qulev"));
+    dialogs.shown.clear();
+    Load("folder.qulev");
+    EXPECT_EQ(Errors(), QStringList{QString::fromStdString("Datei " + Path("folder.qulev")
+                                                           + " kann nicht geöffnet werden. Is a directory.")});
+}
+
+TEST_F(Commands, FourToSevenLinesGiveTitleColoursAndAnEmptyGrid)
+{
+    Start(false);
+    for (int extra = 0; extra <= 3; ++extra) {
+        std::string text = "T\r\nclRed\r\nclLime\r\nclBlue\r\n";
+        for (int i = 0; i < extra; ++i)
+            text += "0wwwwwwwwwwx\r\n";
+        WriteFile("f.qulev", text);
+        level->Grid.fill(ceBox);
+        Load("f.qulev");
+        for (CellCode cell : level->Grid)
+            ASSERT_EQ(cell, ceFloor) << extra;
+        EXPECT_EQ(toolbar->panelLColorB->Color(), 0xFF0000u);
+    }
+    EXPECT_TRUE(Errors().isEmpty());
+}
+
+TEST_F(Commands, ImportReadsThePlainNotation)
+{
+    Start(false);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string title;
+        std::vector<std::string> rows; // the grid's first rows; the rest are walls
+    };
+    const Case cases[] = {
+        {"six lines", "Title\n#####\n#@$.#\n#####\n\n\n", "Title", {"wwwwwwwwww", "wpbawwwwww", "wwwwwwwwww"}},
+        {"four lines: the last two are never map lines", "Title\n#####\n#@$.#\n#####\n", "Title", {}},
+        {"CR LF and CR", "T\r\n#####\r#@$.#\r\n#####\r\n\r\n", "T", {"wwwwwwwwww", "wpbawwwwww"}},
+        {"larger than 10 by 10", "Big\n" + Repeat("#.$ #.$ #.$ #\n", 12) + "\n\n", "Big",
+         std::vector<std::string>(10, "wab wab wa")},
+        {"empty map lines leave walls", "E\n#  #\n\n\n# $#\n\n\n", "E", {"w  wwwwwww", "wwwwwwwwww", "wwwwwwwwww", "w bwwwwwww"}},
+        {"spaces, tabs and unknown characters are floor; a short line ends in walls", "x\n  #  \t-X@\n\n\n", "x",
+         {"  w     pw"}},
+        {"plus is floor: no player", "x\n#+#\n\n\n", "x", {"w wwwwwwww"}},
+        {"a file that begins with a map row takes it as its title", "#####\n#@ .#\n#####\n", "#####", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("plain.txt", c.text);
+        Scribble();
+        Import("plain.txt");
+        std::vector<std::string> expected = c.rows;
+        expected.resize(10, "wwwwwwwwww");
+        EXPECT_EQ(GridRows(), expected);
+        EXPECT_EQ(Palette(), (PaletteState{c.title, {10066329u, 0xFFFFFFu, 0xC0C0C0u}, {true, true, true}}));
+    }
+    EXPECT_TRUE(Errors().isEmpty());
+
+    // one to three lines: the title, the defaults and walls everywhere
+    for (const char* text : {"One", "One\n#@ #", "One\n#@ #\n#  #"}) {
+        WriteFile("plain.txt", text);
+        Scribble();
+        Import("plain.txt");
+        EXPECT_EQ(toolbar->TitleBytes(), "One");
+        EXPECT_EQ(GridRows(), std::vector<std::string>(10, "wwwwwwwwww")) << text;
+    }
+}
+
+TEST_F(Commands, ImportOfAnEmptyFileChangesOnlyTheGrid)
+{
+    Start(false);
+    WriteFile("empty.txt", "");
+    Scribble();
+    const PaletteState palette = Palette();
+    Import("empty.txt");
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Listenindex überschreitet das Maximum (0)")});
+    for (CellCode cell : level->Grid)
+        EXPECT_EQ(cell, ceFloor);
+    EXPECT_EQ(Palette(), palette);
+}
+
+TEST_F(Commands, TitlesAreBytes)
+{
+    Start(false);
+    // Latin-1 bytes that are no UTF-8, a tab and a trailing blank
+    const std::string title = "Caf\xE9 \x09 end ";
+    WriteFile("latin.qulev", LevelText(title, "clWhite\r\nclGray\r\nclSilver", {"wp"}));
+    Load("latin.qulev");
+    EXPECT_EQ(toolbar->editTitle->text(), QString::fromLatin1(title.c_str()));
+    Save("copy.qulev");
+    EXPECT_EQ(SplitTextLines(ReadFile("copy.qulev"))[0], title);
+    // an edited title is written as the text typed (UTF-8)
+    toolbar->editTitle->setText(QStringLiteral("Café"));
+    Save("copy.qulev");
+    EXPECT_EQ(SplitTextLines(ReadFile("copy.qulev"))[0], "Caf\xC3\xA9");
+    // a UTF-8 title is shown as such and written back unchanged
+    WriteFile("utf8.qulev", LevelText("\xC3\x9C" "ber", "clWhite\r\nclGray\r\nclSilver", {}));
+    Load("utf8.qulev");
+    EXPECT_EQ(toolbar->editTitle->text(), QStringLiteral("Über"));
+    EXPECT_EQ(toolbar->TitleBytes(), "\xC3\x9C" "ber");
+}
+
+TEST_F(Commands, FailedSaveReportsTheCreateErrorAndKeepsTheOldFile)
+{
+    Start(false);
+    WriteFile("old.qulev", "old content");
+    toolbar->SetTitleBytes("New");
+    {
+        FileSizeLimit limit(20);
+        Save("old.qulev");
+    }
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_TRUE(Errors()[0].startsWith(QString::fromStdString("Datei \"" + Path("old.qulev") + "\" kann nicht erstellt werden. ")))
+        << Errors()[0].toStdString();
+    EXPECT_EQ(ReadFile("old.qulev"), "old content");
+    EXPECT_EQ(QDir(QString::fromStdString(AppDir())).entryList({QStringLiteral("old.qulev*")}, QDir::Files).size(), 1);
+    // a name that cannot be created: a directory that does not exist
+    dialogs.shown.clear();
+    Save("no such dir/x.qulev");
+    EXPECT_EQ(Errors(), QStringList{QString::fromStdString("Datei \"" + Path("no such dir/x.qulev")
+                                                           + "\" kann nicht erstellt werden. No such file or directory.")});
+    EXPECT_EQ(toolbar->TitleBytes(), "New");
+}
+
+TEST_F(Commands, ImportedDataSetLevelsSaveAndReadBackInTheGame)
+{
+    const std::string source = TAMBLOX_SHARED_TESTDATA "/levels/dm-hard-000.txt";
+    std::ifstream in(source, std::ios::binary);
+    if (!in)
+        GTEST_SKIP() << "the shared test data is not here: " << source;
+    std::stringstream all;
+    all << in.rdbuf();
+    const TextLines lines = SplitTextLines(all.str());
+    Start(false);
+    int levels = 0;
+    for (std::size_t i = 0; i + 10 < lines.size(); ++i) {
+        if (lines[i].empty() || lines[i][0] != ';')
+            continue;
+        // the title line, the ten rows and two empty lines
+        std::string text = lines[i] + "\n";
+        for (std::size_t r = 1; r <= 10; ++r)
+            text += lines[i + r] + "\n";
+        text += "\n\n";
+        WriteFile("one.txt", text);
+        Import("one.txt");
+        Save("one.qulev");
+        const TextLines saved = ReadTextLines(Path("one.qulev"));
+        ASSERT_EQ(LineAt(saved, 0), lines[i]);
+        const GameBoard board = ReadGameBoard(saved);
+        for (int row = 0; row < 10; ++row)
+            for (int column = 0; column < 10; ++column) {
+                const char c = lines[i + 1 + std::size_t(row)][std::size_t(column)];
+                const CellCode expected = c == '#' ? ceWall : c == '$' ? ceBox : c == '.' ? ceAim : ceFloor;
+                ASSERT_EQ(board.cells[CellIndex(column, row)], expected) << lines[i] << " " << column << "," << row;
+                if (c == '@') {
+                    ASSERT_TRUE(board.hasPlayer && board.playerX == column && board.playerY == row) << lines[i];
+                }
+            }
+        ++levels;
+    }
+    EXPECT_EQ(levels, 1000);
+    EXPECT_TRUE(Errors().isEmpty());
+}
