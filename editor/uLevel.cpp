@@ -406,7 +406,7 @@ void TformLevel::buttonLoadClick()
     const std::optional<QString> chosen = ChooseLevelFile(1);
     if (!chosen)
         return;
-    const TextLines lines = ReadTextLines(ToLocalPath(*chosen));
+    const TextLines lines = ReadTextLines(ToLocalPath(*chosen), LevelFileLimit, LevelFileLines);
     ClearGrid();
     formToolbar->SetTitleBytes(LineAt(lines, 0));
     // Each colour is set as soon as its line is read.
@@ -425,7 +425,7 @@ void TformLevel::buttonImportClick()
     const std::optional<QString> chosen = ChooseLevelFile(2);
     if (!chosen)
         return;
-    const TextLines lines = ReadTextLines(ToLocalPath(*chosen));
+    const TextLines lines = ReadTextLines(ToLocalPath(*chosen), PlainLevelLimit, PlainLevelLines);
     ClearGrid();
     formToolbar->SetTitleBytes(LineAt(lines, 0));
     SetDefaultColors();

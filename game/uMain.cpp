@@ -408,13 +408,13 @@ void TformMain::LoadLevel(const std::string& path)
         Dialogs().Inform(QStringLiteral("Level-File does not exist!"));
         return;
     }
-    const TextLines lines = ReadTextLines(path);
+    const TextLines lines = ReadTextLines(path, LevelFileLimit, LevelFileLines);
     LoadSkins(path);
     LevelTitle = LineAt(lines, 0);
     ColorBackground = StringToColor(LineAt(lines, 1));
     ColorLineA = StringToColor(LineAt(lines, 2));
     ColorLineB = StringToColor(LineAt(lines, 3));
-    labelLevel->setText(FromFileText(LevelTitle));
+    labelLevel->setText(TitleForDisplay(LevelTitle));
     labelTime->setText(QStringLiteral("Time: 00:00:00"));
     labelSteps->setText(QStringLiteral("Steps: 0"));
     Seconds = 0;
@@ -458,7 +458,7 @@ void TformMain::FinishLevel()
 {
     tT->stop();
     const QString steps = QString::number(Steps + 1);
-    const QString title = FromFileText(LevelTitle);
+    const QString title = TitleForDisplay(LevelTitle);
     if (Replaying) {
         StopReplay();
         ProcessMessages();
@@ -595,7 +595,7 @@ void TformMain::FillLevelList()
     ScanLevelFiles(AppDir, rows);
     SortLevelRows(rows, titleCollation_);
     for (auto& [title, entry] : rows) {
-        auto* item = new QListWidgetItem(FromFileText(title));
+        auto* item = new QListWidgetItem(TitleForDisplay(title));
         item->setData(Qt::UserRole, QByteArray::fromStdString(entry.Path));
         listBoxLevels->addItem(item);
     }
@@ -629,7 +629,7 @@ void TformMain::DoFormSaveLog()
         return;
     FileDialogRequest request;
     request.directory = FromLocalPath(AppDir);
-    request.fileName = FromLocalPath(AppDir) + FromFileText(LevelTitle) + QStringLiteral(".qulog");
+    request.fileName = FromLocalPath(AppDir) + TitleForDisplay(LevelTitle) + QStringLiteral(".qulog");
     request.filter = LogFilter;
     request.defaultSuffix = LogExtension;
     const std::optional<QString> chosen = Dialogs().SaveFileName(request);
@@ -655,7 +655,7 @@ void TformMain::DoFormLog()
 
 void TformMain::PlayLog(const std::string& fileName)
 {
-    const TextLines lines = ReadTextLines(fileName);
+    const TextLines lines = ReadTextLines(fileName, PlayLogLimit);
     // The log names a level file in the program's directory; a name that
     // reaches into another directory names no level of ours.
     const std::string& levelName = LineAt(lines, 0);

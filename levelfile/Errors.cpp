@@ -17,6 +17,16 @@ std::string FileOpenErrorText(const std::string& path, int errorNumber)
     return "Datei " + path + " kann nicht geöffnet werden. " + SystemReason(errorNumber);
 }
 
+std::string FileOpenErrorText(const std::string& path, const std::string& reason)
+{
+    return "Datei " + path + " kann nicht geöffnet werden. " + reason;
+}
+
+std::string FileCreateErrorText(const std::string& path, const std::string& reason)
+{
+    return "Datei \"" + path + "\" kann nicht erstellt werden. " + reason;
+}
+
 std::string FileCreateErrorText(const std::string& path, int errorNumber)
 {
     return "Datei \"" + path + "\" kann nicht erstellt werden. " + SystemReason(errorNumber);
@@ -29,7 +39,31 @@ std::string ListIndexErrorText(long long index)
 
 std::string InvalidIntegerErrorText(const std::string& text)
 {
-    return "'" + text + "' ist kein gültiger Integerwert";
+    return "'" + QuotedForDisplay(text) + "' ist kein gültiger Integerwert";
+}
+
+std::string FileTooLargeReason(std::size_t limit)
+{
+    std::string size = limit % (1u << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
+    return "The file is larger than " + size + ", the most read from a file of its kind";
+}
+
+std::size_t DisplayCut(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text.size();
+    std::size_t cut = maxBytes;
+    // Back off over UTF-8 continuation bytes (at most three).
+    for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++i)
+        --cut;
+    return cut;
+}
+
+std::string QuotedForDisplay(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    return text.substr(0, DisplayCut(text, maxBytes)) + "\u2026";
 }
 
 std::string InvalidBitmapErrorText()

@@ -1,8 +1,10 @@
 #include "levelfile/TextLines.h"
 
 #include "levelfile/Errors.h"
+#include "levelfile/Paths.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,20 +37,29 @@ private:
     int fd_;
 };
 
-// Opens a regular file for reading; a directory counts as "cannot be opened".
-int OpenForReading(const std::string& path, int& errorNumber)
+// Opens a regular file for reading. A directory gives EISDIR; a pipe or a
+// device is refused without waiting on it (the open does not block).
+// Sets `reason` and gives -1 when the file cannot be read.
+int OpenForReading(const std::string& path, std::string& reason, std::size_t* size = nullptr)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        errorNumber = errno;
+        reason = SystemReason(errno);
         return -1;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        errorNumber = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &info) != 0) {
+        reason = SystemReason(errno);
         ::close(fd);
         return -1;
     }
+    if (!S_ISREG(info.st_mode)) {
+        reason = S_ISDIR(info.st_mode) ? SystemReason(EISDIR) : std::string(NotARegularFileReason);
+        ::close(fd);
+        return -1;
+    }
+    if (size)
+        *size = std::size_t(info.st_size);
     return fd;
 }
 
@@ -71,14 +82,14 @@ bool WriteAll(int fd, const std::string& data)
 
 } // namespace
 
-TextLines SplitTextLines(std::string_view text)
+TextLines SplitTextLines(std::string_view text, std::size_t maxLines)
 {
     TextLines lines;
     std::size_t end = text.find('\0');
     if (end != std::string_view::npos)
         text = text.substr(0, end);
     std::size_t pos = 0;
-    while (pos < text.size()) {
+    while (pos < text.size() && lines.size() < maxLines) {
         std::size_t stop = text.find_first_of("\r\n", pos);
         if (stop == std::string_view::npos)
             stop = text.size();
@@ -92,13 +103,17 @@ TextLines SplitTextLines(std::string_view text)
     return lines;
 }
 
-std::string ReadFileBytes(const std::string& path)
+std::string ReadFileBytes(const std::string& path, std::size_t limit)
 {
-    int errorNumber = 0;
-    FileDescriptor fd(OpenForReading(path, errorNumber));
+    std::string reason;
+    std::size_t size = 0;
+    FileDescriptor fd(OpenForReading(path, reason, &size));
     if (fd.get() < 0)
-        throw PlatformError(FileOpenErrorText(path, errorNumber));
+        throw PlatformError(FileOpenErrorText(path, reason));
+    if (size > limit)
+        throw PlatformError(FileOpenErrorText(path, FileTooLargeReason(limit)));
     std::string content;
+    content.reserve(size);
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -109,19 +124,27 @@ std::string ReadFileBytes(const std::string& path)
         }
         if (n == 0)
             return content;
+        // A file that grows while it is read is held to the limit as well.
+        if (content.size() + std::size_t(n) > limit)
+            throw PlatformError(FileOpenErrorText(path, FileTooLargeReason(limit)));
         content.append(buffer, std::size_t(n));
     }
 }
 
-TextLines ReadTextLines(const std::string& path) { return SplitTextLines(ReadFileBytes(path)); }
-
-std::optional<std::string> ReadFirstTextLine(const std::string& path)
+TextLines ReadTextLines(const std::string& path, std::size_t limit, std::size_t maxLines)
 {
-    int errorNumber = 0;
-    FileDescriptor fd(OpenForReading(path, errorNumber));
-    if (fd.get() < 0)
+    return SplitTextLines(ReadFileBytes(path, limit), maxLines);
+}
+
+std::optional<std::string> ReadFirstTextLine(const std::string& path, std::size_t limit)
+{
+    std::string reason;
+    std::size_t size = 0;
+    FileDescriptor fd(OpenForReading(path, reason, &size));
+    if (fd.get() < 0 || size > limit)
         return std::nullopt;
     std::string line;
+    std::size_t total = 0;
     char buffer[4096];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -132,6 +155,9 @@ std::optional<std::string> ReadFirstTextLine(const std::string& path)
         }
         if (n == 0)
             break;
+        total += std::size_t(n);
+        if (total > limit)
+            return std::nullopt;
         std::string_view chunk(buffer, std::size_t(n));
         std::size_t stop = chunk.find_first_of(std::string_view("\r\n\0", 3));
         line.append(chunk.substr(0, stop));
@@ -161,33 +187,85 @@ std::string JoinTextLines(const TextLines& lines)
     return text;
 }
 
+namespace {
+
+// The file a save writes: a symbolic link (or a chain of them) is followed
+// to the file it names, so that the link stays in place. A relative link
+// target counts from the link's directory.
+std::string SaveTarget(const std::string& path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        std::string target(std::size_t(PATH_MAX), '\0');
+        ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n < 0 || std::size_t(n) >= target.size())
+            throw PlatformError(FileCreateErrorText(path, n < 0 ? errno : ENAMETOOLONG));
+        target.resize(std::size_t(n));
+        if (target.empty() || target.front() != '/')
+            target = current.substr(0, NameStart(current)) + target;
+        current = std::move(target);
+    }
+    throw PlatformError(FileCreateErrorText(path, ELOOP));
+}
+
+// Writes the whole text into an existing file in place: the last way out
+// when no file can be created beside it. The text is complete before the
+// file is touched.
+void WriteInPlace(const std::string& path, const std::string& target, const std::string& text)
+{
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        throw PlatformError(FileCreateErrorText(path, errno));
+    if (!WriteAll(fd.get(), text) || ::ftruncate(fd.get(), off_t(text.size())) != 0 || ::fsync(fd.get()) != 0)
+        throw PlatformError(FileCreateErrorText(path, errno));
+    if (::close(fd.release()) != 0)
+        throw PlatformError(FileCreateErrorText(path, errno));
+}
+
+} // namespace
+
 void WriteTextLines(const std::string& path, const TextLines& lines)
 {
+    const std::string target = SaveTarget(path);
     // An existing file that may not be written is refused as such, even
     // though the directory would allow replacing it.
     struct stat info {};
-    bool exists = ::stat(path.c_str(), &info) == 0;
+    const bool exists = ::stat(target.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode))
         throw PlatformError(FileCreateErrorText(path, EISDIR));
-    if (exists && ::access(path.c_str(), W_OK) != 0)
+    if (exists && !S_ISREG(info.st_mode))
+        throw PlatformError(FileCreateErrorText(path, std::string(NotARegularFileReason)));
+    if (exists && ::access(target.c_str(), W_OK) != 0)
         throw PlatformError(FileCreateErrorText(path, errno));
 
-    std::string temp = path + ".XXXXXX";
+    const std::string text = JoinTextLines(lines);
+    std::string temp = target + ".XXXXXX";
     FileDescriptor fd(::mkstemp(temp.data()));
-    if (fd.get() < 0)
-        throw PlatformError(FileCreateErrorText(path, errno));
-    // mkstemp creates 0600; give the file the mode a plain create would.
+    if (fd.get() < 0) {
+        const int errorNumber = errno;
+        if (exists) {
+            WriteInPlace(path, target, text);
+            return;
+        }
+        throw PlatformError(FileCreateErrorText(path, errorNumber));
+    }
+    // mkstemp creates 0600; give the file the mode (and, where allowed, the
+    // owner) of the file it replaces, or the mode a plain create would.
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd.get(), exists ? (info.st_mode & 07777) : (0666 & ~mask));
+    if (exists && (info.st_uid != ::geteuid() || info.st_gid != ::getegid()))
+        (void)!::fchown(fd.get(), info.st_uid, info.st_gid);
 
-    const std::string text = JoinTextLines(lines);
     if (!WriteAll(fd.get(), text) || ::fsync(fd.get()) != 0) {
         int errorNumber = errno;
         ::unlink(temp.c_str());
         throw PlatformError(FileCreateErrorText(path, errorNumber));
     }
-    if (::close(fd.release()) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::close(fd.release()) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
         int errorNumber = errno;
         ::unlink(temp.c_str());
         throw PlatformError(FileCreateErrorText(path, errorNumber));

@@ -1,5 +1,7 @@
 #include "platform/FileText.h"
 
+#include "levelfile/Errors.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -12,6 +14,14 @@ QString FromFileText(const std::string& bytes)
     if (decoder.hasError())
         return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
     return text;
+}
+
+QString TitleForDisplay(const std::string& bytes)
+{
+    constexpr std::size_t MaxBytes = 256;
+    if (bytes.size() <= MaxBytes)
+        return FromFileText(bytes);
+    return FromFileText(bytes.substr(0, DisplayCut(bytes, MaxBytes))) + QChar(0x2026);
 }
 
 std::string ToFileText(const QString& text) { return text.toUtf8().toStdString(); }

@@ -11,6 +11,11 @@ namespace tamblox {
 // File text for display: UTF-8 when it is valid UTF-8, otherwise each byte
 // is one Latin-1 character (older files written in an 8-bit code page).
 QString FromFileText(const std::string& bytes);
+// A title to show in a list, a label or a result text: FromFileText of at
+// most its first 256 bytes, followed by "…" when it is longer. The title
+// itself (what is compared and written) stays whole.
+QString TitleForDisplay(const std::string& bytes);
+
 // Text typed by the user, as written to a file (UTF-8).
 std::string ToFileText(const QString& text);
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 class QPainter;
@@ -39,6 +40,17 @@ private:
     QImage keyed_;  // premultiplied ARGB32 with the key colour fully transparent
     QRgb key_ = qRgb(255, 255, 255);
 };
+
+// The largest picture taken: far above any board picture (30 by 30 cells,
+// a 40 by 40 background tile), still a sane amount of memory.
+inline constexpr std::int64_t MaxBitmapSide = 16384;
+inline constexpr std::int64_t MaxBitmapPixels = 16 * 1024 * 1024;
+
+// Whether a BMP file's headers are consistent with its size: the "BM" mark,
+// an info header inside the file, sides of 1 to MaxBitmapSide pixels and at
+// most MaxBitmapPixels in all, and all the rows an uncompressed picture
+// declares present in the file.
+bool BitmapHeaderIsSound(const QByteArray& data);
 
 // Decodes a BMP file's bytes into an RGB32 image and its key colour;
 // throws PlatformError("Bitmap ist ungültig") for anything else.

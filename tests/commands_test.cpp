@@ -6,6 +6,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tamblox;
 
@@ -486,7 +488,7 @@ TEST_F(Commands, ImportedDataSetLevelsSaveAndReadBackInTheGame)
         WriteFile("one.txt", text);
         Import("one.txt");
         Save("one.qulev");
-        const TextLines saved = ReadTextLines(Path("one.qulev"));
+        const TextLines saved = ReadTextLines(Path("one.qulev"), LevelFileLimit);
         ASSERT_EQ(LineAt(saved, 0), lines[i]);
         const GameBoard board = ReadGameBoard(saved);
         for (int row = 0; row < 10; ++row)
@@ -502,4 +504,42 @@ TEST_F(Commands, ImportedDataSetLevelsSaveAndReadBackInTheGame)
     }
     EXPECT_EQ(levels, 1000);
     EXPECT_TRUE(Errors().isEmpty());
+}
+
+TEST_F(Commands, HostileFilesAreRefusedAndChangeNothing)
+{
+    Start(false);
+    ASSERT_EQ(::mkfifo(Path("pipe.qulev").c_str(), 0644), 0);
+    {
+        std::ofstream big(Path("big.qulev"), std::ios::binary);
+        const std::string block(1 << 20, '\n');
+        for (int i = 0; i < 100; ++i)
+            big << block;
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {Path("pipe.qulev"), "Not a regular file."},
+        {"/dev/zero", "Not a regular file."},
+        {Path("big.qulev"), "The file is larger than 1 MiB, the most read from a file of its kind."},
+    };
+    for (bool import : {false, true})
+        for (const auto& [path, reason] : cases) {
+            Scribble();
+            const BoardCells grid = level->Grid;
+            dialogs.shown.clear();
+            dialogs.AnswerFile(QString::fromStdString(path));
+            (import ? menu->menuImport : menu->menuLoad)->trigger();
+            std::string expected = "Datei " + path + " kann nicht geöffnet werden. " + reason;
+            // an imported file may be a collection of levels of up to 16 MiB
+            if (const std::size_t at = expected.find("1 MiB"); import && at != std::string::npos)
+                expected.replace(at, 5, "16 MiB");
+            EXPECT_EQ(Errors(), QStringList{QString::fromStdString(expected)});
+            EXPECT_EQ(level->Grid, grid);
+            EXPECT_EQ(toolbar->TitleBytes(), "Scribbled");
+        }
+    // a level saved through a link writes the link's file
+    WriteFile("target.qulev", "old");
+    ASSERT_EQ(::symlink("target.qulev", Path("link.qulev").c_str()), 0);
+    Save("link.qulev");
+    EXPECT_TRUE(QFileInfo(QPath("link.qulev")).isSymLink());
+    EXPECT_EQ(SplitTextLines(ReadFile("target.qulev")).size(), 17u);
 }

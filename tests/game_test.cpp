@@ -639,8 +639,17 @@ TEST_F(GameWindow, AnyFileContentLoadsOrIsReportedWithoutCrashing)
         if (w->Mode != TformMain::Game)
             w->ShowGame();
     }
-    // a large file with long lines
-    WriteFile("big.qulev", "Big\r\nclWhite\r\nclWhite\r\nclWhite\r\n" + std::string(4'000'000, 'w') + "\r\n");
+    // a large file with long lines, just under the limit
+    WriteFile("big.qulev", "Big\r\nclWhite\r\nclWhite\r\nclWhite\r\n" + std::string(1'000'000, 'w') + "\r\n");
     RunHandler([&] { w->LoadLevel(Path("big.qulev")); });
     EXPECT_EQ(w->LevelTitle, "Big");
+    // over it: refused before anything changes
+    WriteFile("huge.qulev", "Huge\r\nclWhite\r\nclWhite\r\nclWhite\r\n" + std::string(4'000'000, 'w') + "\r\n");
+    dialogs.shown.clear();
+    RunHandler([&] { w->LoadLevel(Path("huge.qulev")); });
+    EXPECT_EQ(w->LevelTitle, "Big");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.toStdString(),
+              "Datei " + Path("huge.qulev")
+                  + " kann nicht geöffnet werden. The file is larger than 1 MiB, the most read from a file of its kind.");
 }

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tamblox;
 namespace fs = std::filesystem;
@@ -159,15 +161,15 @@ TEST(ReadTextLines, ReadsFilesAndReportsWhatCannotBeOpened)
 {
     TempDir dir;
     dir.Write("a.txt", "one\r\ntwo\rthree\n");
-    EXPECT_EQ(ReadTextLines(dir.File("a.txt")), (TextLines{"one", "two", "three"}));
+    EXPECT_EQ(ReadTextLines(dir.File("a.txt"), LevelFileLimit), (TextLines{"one", "two", "three"}));
     dir.Write("empty.txt", "");
-    EXPECT_TRUE(ReadTextLines(dir.File("empty.txt")).empty());
+    EXPECT_TRUE(ReadTextLines(dir.File("empty.txt"), LevelFileLimit).empty());
 
     const std::string missing = dir.File("missing.qulev");
-    EXPECT_EQ(Message([&] { ReadTextLines(missing); }),
+    EXPECT_EQ(Message([&] { ReadTextLines(missing, LevelFileLimit); }),
               "Datei " + missing + " kann nicht geöffnet werden. " + SystemReason(ENOENT));
     const std::string directory = dir.File("");
-    EXPECT_EQ(Message([&] { ReadTextLines(directory); }),
+    EXPECT_EQ(Message([&] { ReadTextLines(directory, LevelFileLimit); }),
               "Datei " + directory + " kann nicht geöffnet werden. " + SystemReason(EISDIR));
 }
 
@@ -179,12 +181,12 @@ TEST(ReadFirstTextLine, GivesTheTitleOrNothingForAFileWithoutLines)
     dir.Write("c", "");
     dir.Write("d", std::string("\0x", 2));
     dir.Write("e", "no break");
-    EXPECT_EQ(ReadFirstTextLine(dir.File("a")), "Title");
-    EXPECT_EQ(ReadFirstTextLine(dir.File("b")), "");
-    EXPECT_EQ(ReadFirstTextLine(dir.File("c")), std::nullopt);
-    EXPECT_EQ(ReadFirstTextLine(dir.File("d")), std::nullopt);
-    EXPECT_EQ(ReadFirstTextLine(dir.File("e")), "no break");
-    EXPECT_EQ(ReadFirstTextLine(dir.File("missing")), std::nullopt);
+    EXPECT_EQ(ReadFirstTextLine(dir.File("a"), LevelFileLimit), "Title");
+    EXPECT_EQ(ReadFirstTextLine(dir.File("b"), LevelFileLimit), "");
+    EXPECT_EQ(ReadFirstTextLine(dir.File("c"), LevelFileLimit), std::nullopt);
+    EXPECT_EQ(ReadFirstTextLine(dir.File("d"), LevelFileLimit), std::nullopt);
+    EXPECT_EQ(ReadFirstTextLine(dir.File("e"), LevelFileLimit), "no break");
+    EXPECT_EQ(ReadFirstTextLine(dir.File("missing"), LevelFileLimit), std::nullopt);
 }
 
 TEST(WriteTextLines, WritesEveryLineWithCrLfAndReplacesTheFile)
@@ -341,7 +343,7 @@ TEST(BuildLevelLines, WritesSeventeenLinesThatReadBack)
 
     TempDir dir;
     WriteTextLines(dir.File("l.qulev"), lines);
-    EXPECT_EQ(ReadTextLines(dir.File("l.qulev")), lines);
+    EXPECT_EQ(ReadTextLines(dir.File("l.qulev"), LevelFileLimit), lines);
 }
 
 TEST(ReadGameBoard, LastPlayerCellWinsAndAimsAreCounted)
@@ -381,7 +383,7 @@ TEST(LevelReading, AnyBytesReadWithoutCrashing)
             c = (random() % 4) ? common[random() % (sizeof common - 1)] : char(random() % 256);
         }
         dir.Write("f.qulev", bytes);
-        const TextLines lines = ReadTextLines(dir.File("f.qulev"));
+        const TextLines lines = ReadTextLines(dir.File("f.qulev"), LevelFileLimit);
         const GameBoard board = ReadGameBoard(lines);
         EXPECT_GE(board.playerX, 0);
         EXPECT_LT(board.playerX, 10);
@@ -390,7 +392,7 @@ TEST(LevelReading, AnyBytesReadWithoutCrashing)
     }
     // a large file with very long lines
     dir.Write("big.qulev", std::string(3'000'000, 'w') + "\n" + std::string(100'000, '\n'));
-    const TextLines big = ReadTextLines(dir.File("big.qulev"));
+    const TextLines big = ReadTextLines(dir.File("big.qulev"), PlainLevelLimit);
     EXPECT_EQ(big.size(), 100'001u);
     EXPECT_EQ(ReadBoardRows(big)[0], ceFloor);
 }
@@ -437,4 +439,144 @@ TEST(Paths, ExistingFileMeansARegularFile)
     EXPECT_FALSE(IsExistingFile(dir.File("")));
     EXPECT_FALSE(IsExistingFile(""));
     EXPECT_FALSE(IsExistingFile("/dev/null"));
+}
+
+// ---- hostile files ----------------------------------------------------------------
+
+TEST(HostileFiles, ReadersRefuseWhatIsNoRegularFileWithoutWaitingOnIt)
+{
+    TempDir dir;
+    const std::string fifo = dir.File("pipe.qulog");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string notRegular = std::string(" kann nicht geöffnet werden. ") + NotARegularFileReason;
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        EXPECT_EQ(Message([&] { ReadTextLines(path, PlayLogLimit); }), "Datei " + path + notRegular) << path;
+        EXPECT_EQ(ReadFirstTextLine(path, LevelFileLimit), std::nullopt) << path;
+    }
+    // a link to a regular file is read like the file
+    dir.Write("real.qulev", "Title\r\n");
+    ASSERT_EQ(::symlink("real.qulev", dir.File("link.qulev").c_str()), 0);
+    EXPECT_EQ(ReadTextLines(dir.File("link.qulev"), LevelFileLimit), TextLines{"Title"});
+}
+
+TEST(HostileFiles, FilesOverTheLimitAreRefusedBeforeTheyAreRead)
+{
+    TempDir dir;
+    // 100 MB of line breaks, and 100 MB without any
+    {
+        std::ofstream breaks(dir.File("breaks.qulev"), std::ios::binary);
+        std::ofstream endless(dir.File("endless.qulev"), std::ios::binary);
+        const std::string block(1 << 20, '\n'), letters(1 << 20, 'w');
+        for (int i = 0; i < 100; ++i) {
+            breaks << block;
+            endless << letters;
+        }
+    }
+    const std::string tooLarge = " kann nicht geöffnet werden. The file is larger than 1 MiB, the most read from a file of its kind";
+    EXPECT_EQ(Message([&] { ReadTextLines(dir.File("breaks.qulev"), LevelFileLimit); }),
+              "Datei " + dir.File("breaks.qulev") + tooLarge);
+    EXPECT_EQ(ReadFirstTextLine(dir.File("endless.qulev"), LevelFileLimit), std::nullopt);
+    // exactly at the limit is fine
+    dir.Write("full.qulev", "T\n" + std::string(LevelFileLimit - 2, 'w'));
+    EXPECT_EQ(ReadTextLines(dir.File("full.qulev"), LevelFileLimit).size(), 2u);
+    dir.Write("over.qulev", "T\n" + std::string(LevelFileLimit - 1, 'w'));
+    EXPECT_NE(Message([&] { ReadTextLines(dir.File("over.qulev"), LevelFileLimit); }).find("larger than 1 MiB"),
+              std::string::npos);
+    // only the lines a level reader uses are made
+    const TextLines first = SplitTextLines(std::string(1000, '\n'), LevelFileLines);
+    EXPECT_EQ(first.size(), LevelFileLines);
+    // the level read from the first 17 lines is the level read from all of them
+    TextLines lines = {"T", "clWhite", "clWhite", "clWhite", "", "x"};
+    for (int row = 0; row < 14; ++row)
+        lines.push_back(std::to_string(row) + "wbagzuio  wx");
+    const std::string text = JoinTextLines(lines);
+    EXPECT_EQ(ReadBoardRows(SplitTextLines(text, LevelFileLines)), ReadBoardRows(SplitTextLines(text)));
+}
+
+TEST(HostileFiles, QuotedTextsAreCutForDisplay)
+{
+    const std::string line(10'000'000, 'x');
+    const std::string text = Message([&] { StringToColor(line); });
+    EXPECT_LT(text.size(), 200u);
+    EXPECT_EQ(text, "'" + std::string(100, 'x') + "\u2026' ist kein gültiger Integerwert");
+    // never in the middle of a character
+    const std::string umlauts = std::string(99, 'x') + "\xC3\xBC" + "yyy";
+    EXPECT_EQ(QuotedForDisplay(umlauts), std::string(99, 'x') + "\u2026");
+    EXPECT_EQ(QuotedForDisplay("short"), "short");
+}
+
+TEST(HostileFiles, SavingThroughALinkWritesItsTargetAndKeepsTheLink)
+{
+    TempDir dir;
+    fs::create_directory(dir.File("real"));
+    dir.Write("real/level.qulev", "old\r\n");
+    ::chmod(dir.File("real/level.qulev").c_str(), 0640);
+    ASSERT_EQ(::symlink("real/level.qulev", dir.File("relative.qulev").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.File("relative.qulev").c_str(), dir.File("chain.qulev").c_str()), 0);
+
+    WriteTextLines(dir.File("chain.qulev"), {"new"});
+    EXPECT_TRUE(fs::is_symlink(dir.File("chain.qulev")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("relative.qulev")));
+    EXPECT_EQ(ReadBytes(dir.File("real/level.qulev")), "new\r\n");
+    struct stat info {};
+    ::stat(dir.File("real/level.qulev").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0640u); // a replaced file keeps its permission bits
+
+    // a link to a file that does not exist yet creates it
+    ASSERT_EQ(::symlink("real/new.qulev", dir.File("dangling.qulev").c_str()), 0);
+    WriteTextLines(dir.File("dangling.qulev"), {"made"});
+    EXPECT_EQ(ReadBytes(dir.File("real/new.qulev")), "made\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir.File("dangling.qulev")));
+
+    // a loop of links is a name that cannot be created
+    ASSERT_EQ(::symlink("loop2", dir.File("loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", dir.File("loop2").c_str()), 0);
+    EXPECT_EQ(Message([&] { WriteTextLines(dir.File("loop1"), {"x"}); }),
+              "Datei \"" + dir.File("loop1") + "\" kann nicht erstellt werden. " + SystemReason(ELOOP));
+    // a pipe is never written to
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    EXPECT_NE(Message([&] { WriteTextLines(dir.File("pipe"), {"x"}); }).find(NotARegularFileReason), std::string::npos);
+}
+
+TEST(HostileFiles, AWritableFileInADirectoryThatMayNotBeWrittenIsWrittenInPlace)
+{
+    // Needs a user for whom the directory is read-only: root may write
+    // anywhere, so as root the save runs in a child as user "nobody".
+    TempDir dir;
+    const std::string folder = dir.File("shared");
+    fs::create_directory(folder);
+    const std::string file = folder + "/level.qulev";
+    dir.Write("shared/level.qulev", "old content, longer than the new\r\n");
+    ::chmod(file.c_str(), 0666);
+    ::chmod(dir.File("").c_str(), 0755);
+    ::chmod(folder.c_str(), 0555);
+    const uid_t nobody = 65534;
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        ::chown(file.c_str(), nobody, nobody);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (asRoot && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(3);
+        try {
+            WriteTextLines(file, {"new"});
+        } catch (const PlatformError&) {
+            ::_exit(1);
+        }
+        // the directory still holds the one file, no temporary beside it
+        ::_exit(std::distance(fs::directory_iterator(folder), fs::directory_iterator()) == 1 ? 0 : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "cannot become user nobody here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(file), "new\r\n");
+    struct stat info {};
+    ::stat(file.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
 }

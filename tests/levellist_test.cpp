@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QListWidget>
 
+#include <fstream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,5 +214,23 @@ TEST_F(LevelList, HugeTitlesAndManyFilesStillBuildTheList)
     auto w = Start();
     EXPECT_EQ(w->listBoxLevels->count(), 303);
     EXPECT_EQ(w->listBoxLevels->item(0)->text(), QStringLiteral("Level 0"));
-    EXPECT_EQ(w->listBoxLevels->item(301)->text().size(), 5006);
+    // long titles are cut for display; the order still counts the whole title
+    EXPECT_EQ(w->listBoxLevels->item(301)->text(), QString::fromStdString("Level " + std::string(250, '9')) + QChar(0x2026));
+    EXPECT_EQ(w->listBoxLevels->item(302)->text().size(), 257);
+}
+
+TEST_F(LevelList, FilesOverTheLimitAndSpecialFilesAreLeftOut)
+{
+    WriteLevel("good.qulev", "Good", Room);
+    {
+        // 100 MB without a line break
+        std::ofstream endless(Path("endless.qulev"), std::ios::binary);
+        const std::string block(1 << 20, 'w');
+        for (int i = 0; i < 100; ++i)
+            endless << block;
+    }
+    ASSERT_EQ(::mkfifo(Path("pipe.qulev").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", Path("zero.qulev").c_str()), 0);
+    auto w = Start();
+    EXPECT_EQ(Titles(*w), QStringList{QStringLiteral("Good")});
 }

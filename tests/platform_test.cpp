@@ -7,6 +7,7 @@
 #include "platform/Wait.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QDir>
@@ -335,6 +336,54 @@ TEST(Picture, RejectsWhatIsNoBitmapAndKeepsThePreviousPicture)
               "Datei " + missing + " kann nicht geöffnet werden. " + SystemReason(ENOENT));
     EXPECT_EQ(picture.Width(), 2);
     EXPECT_EQ(picture.Image().pixel(0, 0), qRgb(9, 9, 9));
+}
+
+TEST(Picture, HeadersThatPromiseMoreThanTheFileHoldsAreNoBitmap)
+{
+    // A 24-bit picture of w by h, whole.
+    auto bitmap = [](std::int32_t w, std::int32_t h) {
+        QImage image(std::abs(w), std::abs(h), QImage::Format_RGB888);
+        image.fill(qRgb(1, 2, 3));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        return bytes;
+    };
+    auto setSize = [](QByteArray bytes, std::int32_t w, std::int32_t h) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[18 + i] = char((std::uint32_t(w) >> (8 * i)) & 0xFF);
+            bytes[22 + i] = char((std::uint32_t(h) >> (8 * i)) & 0xFF);
+        }
+        return bytes;
+    };
+    const QByteArray good = bitmap(30, 30);
+    EXPECT_TRUE(BitmapHeaderIsSound(good));
+    QRgb key = 0;
+    EXPECT_EQ(DecodeBitmap(good, key).size(), QSize(30, 30));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case bad[] = {
+        // 70 bytes declaring 5,700 by 5,700 pixels
+        {"giant header, no pixels", setSize(bitmap(4, 4), 5700, 5700).left(70)},
+        {"pixel data cut short", good.left(good.size() - 1)},
+        {"one row missing", good.left(good.size() - 92)},
+        {"absurd sides", setSize(good, 100000, 1)},
+        {"too many pixels", setSize(good, 16384, 16384)},
+        {"no width", setSize(good, 0, 30)},
+        {"negative width", setSize(good, -30, 30)},
+        {"headers only", good.left(30)},
+    };
+    for (const Case& c : bad) {
+        EXPECT_FALSE(BitmapHeaderIsSound(c.bytes)) << c.name;
+        EXPECT_EQ(ErrorOf([&] { DecodeBitmap(c.bytes, key); }), "Bitmap ist ungültig") << c.name;
+    }
+    // stored from the top (negative height) is fine when whole
+    QByteArray topDown = setSize(good, 30, -30);
+    EXPECT_TRUE(BitmapHeaderIsSound(topDown));
 }
 
 TEST(Picture, ConformanceSuiteGoodFilesLoadOthersNeverCrash)

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tamblox;
 
@@ -195,6 +196,43 @@ TEST_F(PlayLogs, BadLogsShowAnErrorOrTheMissingLevelAndChangeNothing)
         EXPECT_EQ(w->Mode, TformMain::Menu) << c.log;
         EXPECT_TRUE(w->panelMain->isVisible());
     }
+}
+
+TEST_F(PlayLogs, PipesDevicesAndHugeFilesAreRefusedAtOnce)
+{
+    ASSERT_EQ(::mkfifo(Path("pipe.qulog").c_str(), 0644), 0);
+    {
+        std::ofstream breaks(Path("breaks.qulog"), std::ios::binary);
+        const std::string block(1 << 20, '\n');
+        for (int i = 0; i < 100; ++i)
+            breaks << block;
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "Not a regular file."},
+        {Path("pipe.qulog"), "Not a regular file."},
+        {Path("breaks.qulog"), "The file is larger than 1 MiB, the most read from a file of its kind."},
+    };
+    for (const auto& [path, reason] : cases) {
+        dialogs.shown.clear();
+        dialogs.AnswerFile(QString::fromStdString(path));
+        w->buttonLog->click();
+        ASSERT_EQ(dialogs.Kind(QStringLiteral("error")).size(), 1u) << path;
+        EXPECT_EQ(dialogs.Kind(QStringLiteral("error"))[0].text.toStdString(),
+                  "Datei " + path + " kann nicht geöffnet werden. " + reason);
+        EXPECT_EQ(w->Mode, TformMain::Menu);
+    }
+}
+
+TEST_F(PlayLogs, SavingThroughALinkKeepsTheLink)
+{
+    WriteFile("kept/target.qulog", "old\r\n");
+    ASSERT_EQ(::symlink("kept/target.qulog", Path("link.qulog").c_str()), 0);
+    WinByKeys();
+    dialogs.Answer(ConfirmAnswer::Yes);
+    dialogs.AnswerFile(QString::fromStdString(Path("link.qulog")));
+    w->buttonWinLog->click();
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("link.qulog"))).isSymLink());
+    EXPECT_EQ(ReadBytes(Path("kept/target.qulog")), "two.qulev\r\ndown\r\nup\r\nright\r\nright\r\nright\r\n");
 }
 
 TEST_F(PlayLogs, EscapeDuringAReplayHoldsItAndYesEndsIt)

@@ -380,7 +380,7 @@ TEST(ShippedLevels, EveryLevelIsSolvedByItsShippedLogWithoutARefusedMove)
         if (entry.path().extension() != ".qulev")
             continue;
         ++levels;
-        const TextLines level = ReadTextLines(entry.path().string());
+        const TextLines level = ReadTextLines(entry.path().string(), LevelFileLimit);
         titles.insert(level.at(0));
         StringToColor(level.at(1));
         const GameBoard board = ReadGameBoard(level);
@@ -391,7 +391,7 @@ TEST(ShippedLevels, EveryLevelIsSolvedByItsShippedLogWithoutARefusedMove)
 
         const fs::path logPath = data / "solutions" / entry.path().filename().replace_extension(".qulog");
         ASSERT_TRUE(fs::exists(logPath)) << logPath;
-        const TextLines log = ReadTextLines(logPath.string());
+        const TextLines log = ReadTextLines(logPath.string(), PlayLogLimit);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log[0], entry.path().filename().string());
         const ReplayOutcome outcome = ReplayThroughRules(log, level);

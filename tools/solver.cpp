@@ -52,7 +52,7 @@ int main(int argc, char* argv[])
 
     PlayState start;
     try {
-        const TextLines lines = ReadTextLines(levelPath);
+        const TextLines lines = ReadTextLines(levelPath, LevelFileLimit, LevelFileLines);
         const GameBoard board = ReadGameBoard(lines);
         start.board = board.cells;
         start.playerX = board.playerX;

@@ -26,7 +26,7 @@ void ScanLevelFiles(const std::string& directory, LevelRows& list)
         if (extension != ".qulev")
             continue;
         // A file that cannot be read, or has no line, has no title: it is left out.
-        std::optional<std::string> title = ReadFirstTextLine(path);
+        std::optional<std::string> title = ReadFirstTextLine(path, LevelFileLimit);
         if (!title)
             continue;
         list.emplace_back(std::move(*title), TGFile{path});
