@@ -1,0 +1,28 @@
+// Fuzz target: the editor's import of the plain-text notation, saved as a
+// level file and read back.
+#include "levelfile/LevelFile.h"
+#include "levelfile/PlainLevel.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+using namespace tamblox;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const TextLines lines = SplitTextLines(text, PlainLevelLines);
+    const BoardCells cells = ReadPlainBoard(lines);
+    // Reading no further than 13 lines gives the same level.
+    if (cells != ReadPlainBoard(SplitTextLines(text)))
+        std::abort();
+    for (CellCode c : cells)
+        if (c != ceWall && c != ceBox && c != ceGoal && c != ceAim && c != cePlayer && c != ceFloor)
+            std::abort();
+    const std::string title = lines.empty() ? std::string() : lines[0];
+    const TextLines written = BuildLevelLines(title, 10066329, 0xFFFFFF, 0xC0C0C0, cells);
+    if (ReadBoardRows(SplitTextLines(JoinTextLines(written))) != cells)
+        std::abort();
+    return 0;
+}
