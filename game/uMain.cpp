@@ -487,29 +487,33 @@ void TformMain::MoveInDirection(Direction d)
         return;
     // Decided when the move begins: the move that ends a replay is not logged either.
     const bool byReplay = Replaying;
-    const MoveCheck check = CheckMove(Board, PlayerX, PlayerY, d);
-    if (check.kind == MoveKind::Refused)
-        return;
+    // The move by the rules of play, the same that every proof and the
+    // level checker use; its effects reach the window in the order below.
+    PlayState after{Board, PlayerX, PlayerY, AimsLeft, Facing};
+    const MoveResult result = ApplyMove(after, d);
+    if (result.refused)
+        return; // no repaint either
     // PushBox may finish the level before the step below is counted.
-    if (check.kind == MoveKind::Push && !PushBox(d, check.targetX, check.targetY)) {
+    if (result.pushed && !PushBox(after, result)) {
         pB->update();
         return;
     }
     SetSteps(Steps + 1);
     if (!byReplay)
         MoveLog.emplace_back(MoveWord(d));
-    PlayerX = check.targetX;
-    PlayerY = check.targetY;
+    PlayerX = after.playerX;
+    PlayerY = after.playerY;
     Facing = d;
     pB->update();
 }
 
-bool TformMain::PushBox(Direction d, int x, int y)
+bool TformMain::PushBox(const PlayState& after, const MoveResult& result)
 {
-    const PushOutcome outcome = PushBoxCells(Board, AimsLeft, d, x, y);
-    if (outcome.checkFinished && AimsLeft <= 0)
+    Board = after.board;
+    AimsLeft = after.aimsLeft;
+    if (result.finished)
         FinishLevel();
-    return outcome.moved;
+    return result.stepped;
 }
 
 // ---- Board display --------------------------------------------------------

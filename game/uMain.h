@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/rules/LevelScan.h"
+#include "game/rules/Moves.h"
 #include "game/rules/NaturalOrder.h"
 #include "levelfile/CellCode.h"
 #include "levelfile/Colors.h"
@@ -132,7 +133,10 @@ public:
     void actionTopExecute() { MoveInDirection(tamblox::dirUp); }
     void actionBottomExecute() { MoveInDirection(tamblox::dirDown); }
     void MoveInDirection(tamblox::Direction d);
-    bool PushBox(tamblox::Direction d, int x, int y);
+    // The box part of a push that the rules have made: the board and the aims
+    // left take the push's result, and a push that leaves no aim uncovered
+    // finishes the level. Whether the box (and so the player) moved.
+    bool PushBox(const tamblox::PlayState& after, const tamblox::MoveResult& result);
 
     // Board display
     void LoadSkins(const std::string& levelPath);

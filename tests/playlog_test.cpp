@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QToolButton>
 
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -339,4 +340,28 @@ TEST_F(PlayLogs, ClockKeepsCountingDuringAReplay)
     Replay("slow.qulog");
     EXPECT_GE(w->Seconds, 1);
     EXPECT_EQ(w->labelTime->text(), QStringLiteral("Time: 00:00:0") + QString::number(w->Seconds));
+}
+
+TEST_F(PlayLogs, EveryShippedSolutionReplaysInTheWindowToTheFinishedScreen)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = TAMBLOX_DATA_DIR;
+    int replayed = 0;
+    for (const auto& entry : fs::directory_iterator(data / "solutions")) {
+        const std::string level = entry.path().stem().string() + ".qulev";
+        fs::copy_file(data / level, Path(level), fs::copy_options::overwrite_existing);
+        if (fs::is_directory(data / entry.path().stem()))
+            fs::copy(data / entry.path().stem(), Path(entry.path().stem().string()),
+                     fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+        fs::copy_file(entry.path(), Path(entry.path().filename().string()), fs::copy_options::overwrite_existing);
+        const std::size_t moves = ReadTextLines(entry.path().string(), PlayLogLimit).size() - 1;
+        w->ReplayPause = 1;
+        w->PlayLog(Path(entry.path().filename().string()));
+        ASSERT_EQ(w->Mode, TformMain::Finished) << level;
+        EXPECT_TRUE(w->labelMessage->text().endsWith(QStringLiteral("Steps:\n") + QString::number(moves))) << level;
+        w->ShowMenu();
+        ++replayed;
+    }
+    EXPECT_EQ(replayed, 20);
+    EXPECT_TRUE(dialogs.shown.empty());
 }

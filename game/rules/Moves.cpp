@@ -82,7 +82,9 @@ MoveResult ApplyMove(PlayState& state, Direction d)
     const MoveCheck check = CheckMove(state.board, state.playerX, state.playerY, d);
     if (check.kind == MoveKind::Refused)
         return result;
+    result.refused = false;
     if (check.kind == MoveKind::Push) {
+        result.pushed = true;
         const PushOutcome push = PushBoxCells(state.board, state.aimsLeft, d, check.targetX, check.targetY);
         result.finished = push.checkFinished && state.aimsLeft <= 0;
         if (!push.moved)

@@ -46,6 +46,8 @@ struct PlayState {
     Direction facing = dirRight;
 };
 struct MoveResult {
+    bool refused = true;   // nothing happened at all: no step, no push
+    bool pushed = false;   // the move was a push, whether the box moved or not
     bool stepped = false;  // the player moved one cell
     bool finished = false; // a push left no aim uncovered
 };

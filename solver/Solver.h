@@ -1,0 +1,65 @@
+// The level checker: is a level solvable, and how well? A search over the
+// game's own move rules, so that one-way tiles and boxes on them behave
+// exactly as in play and every solution found replays in the game.
+#pragma once
+
+#include "levelfile/CellCode.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tamblox {
+
+struct SolverLimits {
+    std::size_t maxStates = 20'000'000;         // positions stored
+    std::chrono::milliseconds maxTime{120'000}; // wall-clock time
+    std::size_t maxMemoryBytes = std::size_t(1) << 30;
+};
+
+enum class Verdict {
+    Solved,     // a solution optimal in moves, with the fewest pushes among those
+    NoSolution, // every reachable position has been searched
+    GaveUp,     // a limit was reached first
+    Cancelled,  // the caller asked to stop
+    Invalid,    // the level cannot be played as it stands (see problem)
+};
+
+struct SolveResult {
+    Verdict verdict = Verdict::NoSolution;
+    // Invalid: what is wrong ("3 boxes for 4 aims"). Solved: a remark on a
+    // level the game counts as won at the first push, or empty.
+    std::string problem;
+    std::vector<Direction> moves; // the solution, one move word each
+    int pushes = 0;
+    std::size_t states = 0;    // positions stored
+    std::size_t peakBytes = 0; // memory of the search at its largest
+    double seconds = 0;
+};
+
+// The cells of a level as a level file holds them (player cells as
+// cePlayer, as ReadBoardRows gives them; the editor's grid is the same).
+//
+// Structural checks come first: no player, more than one player cell, fewer
+// boxes than aims give Invalid at once. A level without an uncovered aim
+// (no aim at all, or every aim already under a box) is won in the game by
+// the first push against a box that is not on the board's edge in that
+// direction; the search finds the shortest way to that push and says so in
+// `problem`.
+//
+// progress is called now and then with the number of positions stored; a
+// set cancel flag ends the search with Cancelled. Both may be used from
+// another thread than the caller's.
+SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits = {},
+                       const std::atomic<bool>* cancel = nullptr,
+                       const std::function<void(std::size_t states)>& progress = {});
+
+// The answer in one sentence for a person: "Solvable in 53 moves (12
+// pushes).", "This level cannot be solved: 3 boxes for 4 aims.", "No solution
+// exists.", "Gave up after 20000000 states."
+std::string VerdictText(const SolveResult& result);
+
+} // namespace tamblox

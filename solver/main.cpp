@@ -1,0 +1,167 @@
+// quorvane_tamblox_solve: checks levels from the command line.
+//
+//   quorvane_tamblox_solve LEVEL.qulev [LOG.qulog] [limits]
+//   quorvane_tamblox_solve --all DIR [limits]
+//   limits: --max-states N, --max-seconds S, --max-memory MB
+//
+// Prints the verdict, the moves and pushes, the positions searched and the
+// time, and writes a solution as a play log the game replays. Exit codes:
+// 0 solved, 1 no solution (or a level that cannot be played), 2 gave up,
+// 3 the file could not be read. With --all, one line a level file and a
+// summary; the exit code is the worst of the levels'.
+#include "game/rules/Moves.h"
+#include "game/rules/PlayLogLines.h"
+#include "levelfile/LevelFile.h"
+#include "levelfile/Paths.h"
+#include "solver/Solver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace tamblox;
+
+namespace {
+
+int ExitCodeOf(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Solved:
+        return 0;
+    case Verdict::NoSolution:
+    case Verdict::Invalid:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+// Reads a level; prints the reader's error and gives false when it cannot.
+bool ReadLevel(const std::string& path, BoardCells& cells)
+{
+    try {
+        const TextLines lines = ReadTextLines(path, LevelFileLimit, LevelFileLines);
+        // The header must be readable as the game reads it.
+        LineAt(lines, 0);
+        for (std::size_t i = 1; i <= 3; ++i)
+            StringToColor(LineAt(lines, i));
+        cells = ReadBoardRows(lines);
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.what());
+        return false;
+    }
+}
+
+int CheckOne(const std::string& levelPath, const std::string& logPath, const SolverLimits& limits)
+{
+    BoardCells cells;
+    if (!ReadLevel(levelPath, cells))
+        return 3;
+    const SolveResult result = SolveLevel(cells, limits);
+    std::printf("%s\n", VerdictText(result).c_str());
+    std::printf("%zu states searched, %.3f s, %.1f MB\n", result.states, result.seconds,
+                double(result.peakBytes) / (1 << 20));
+    if (result.verdict == Verdict::Solved && !logPath.empty()) {
+        TextLines words;
+        for (Direction d : result.moves)
+            words.emplace_back(MoveWord(d));
+        try {
+            WriteTextLines(logPath, BuildPlayLogLines(levelPath, words));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 3;
+        }
+    }
+    return ExitCodeOf(result.verdict);
+}
+
+int CheckAll(std::string directory, const SolverLimits& limits)
+{
+    if (directory.empty() || directory.back() != '/')
+        directory += '/';
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.front() != '.' && ExtensionOf(name) == ".qulev" && IsExistingFile(directory + name))
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    } else {
+        std::fprintf(stderr, "%s: cannot read the directory\n", directory.c_str());
+        return 3;
+    }
+    std::sort(names.begin(), names.end());
+    const bool terminal = ::isatty(STDERR_FILENO);
+    int worst = 0;
+    std::size_t counts[4] = {0, 0, 0, 0};
+    double total = 0, slowest = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (terminal)
+            std::fprintf(stderr, "\r[%zu/%zu] %s\033[K", i + 1, names.size(), names[i].c_str());
+        BoardCells cells;
+        int code = 3;
+        std::string line;
+        if (ReadLevel(directory + names[i], cells)) {
+            const SolveResult result = SolveLevel(cells, limits);
+            code = ExitCodeOf(result.verdict);
+            total += result.seconds;
+            slowest = std::max(slowest, result.seconds);
+            char stats[96];
+            std::snprintf(stats, sizeof stats, " (%zu states, %.3f s)", result.states, result.seconds);
+            line = VerdictText(result);
+            line += stats;
+        } else {
+            line = "could not be read";
+        }
+        if (terminal)
+            std::fprintf(stderr, "\r\033[K");
+        std::printf("%s: %s\n", names[i].c_str(), line.c_str());
+        std::fflush(stdout);
+        ++counts[code];
+        worst = std::max(worst, code);
+    }
+    std::printf("%zu levels: %zu solved, %zu without solution, %zu gave up, %zu unreadable; %.2f s in all, "
+                "slowest %.3f s\n",
+                names.size(), counts[0], counts[1], counts[2], counts[3], total, slowest);
+    return worst;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    SolverLimits limits;
+    std::vector<std::string> positional;
+    std::string all;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--all" && hasValue)
+            all = argv[++i];
+        else if (arg == "--max-states" && hasValue)
+            limits.maxStates = std::stoull(argv[++i]);
+        else if (arg == "--max-seconds" && hasValue)
+            limits.maxTime = std::chrono::milliseconds(std::llround(std::stod(argv[++i]) * 1000));
+        else if (arg == "--max-memory" && hasValue)
+            limits.maxMemoryBytes = std::size_t(std::stoull(argv[++i])) << 20;
+        else if (arg.rfind("--", 0) == 0) {
+            positional.clear();
+            break;
+        } else
+            positional.push_back(arg);
+    }
+    if (!all.empty() && positional.empty())
+        return CheckAll(all, limits);
+    if (all.empty() && (positional.size() == 1 || positional.size() == 2))
+        return CheckOne(positional[0], positional.size() == 2 ? positional[1] : std::string(), limits);
+    std::fprintf(stderr, "usage: quorvane_tamblox_solve LEVEL.qulev [LOG.qulog] [--max-states N] [--max-seconds S] "
+                         "[--max-memory MB]\n       quorvane_tamblox_solve --all DIR [limits]\n");
+    return 3;
+}

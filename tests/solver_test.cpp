@@ -1,0 +1,358 @@
+// The level checker: verdicts on small levels with known answers, every
+// solution replayed by the rules, and the optimum checked against a plain
+// search over every position.
+#include "game/rules/Moves.h"
+#include "levelfile/LevelFile.h"
+#include "solver/Solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <queue>
+#include <random>
+
+using namespace tamblox;
+
+namespace {
+
+// A level drawn with the level-file characters; rows shorter than ten and
+// missing rows are walls here, so that small levels stay small.
+BoardCells Board(std::vector<std::string> rows)
+{
+    BoardCells cells;
+    cells.fill(ceWall);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size() && c < 10; ++c)
+            cells[CellIndex(int(c), int(r))] = CellFromChar(rows[r][c]);
+    return cells;
+}
+
+// The game's start from the cells, as the game reads a level.
+PlayState StartOf(const BoardCells& cells)
+{
+    PlayState state;
+    state.board = cells;
+    for (int i = 0; i < CellCount; ++i) {
+        if (cells[std::size_t(i)] == cePlayer) {
+            state.playerX = i % 10;
+            state.playerY = i / 10;
+            state.board[std::size_t(i)] = ceFloor;
+        }
+        if (cells[std::size_t(i)] == ceAim)
+            ++state.aimsLeft;
+    }
+    return state;
+}
+
+// Replays moves by the rules: true when the last one finishes the level
+// and none before it does; counts the pushes that moved a box.
+bool Replays(const BoardCells& cells, const std::vector<Direction>& moves, int& pushes)
+{
+    PlayState state = StartOf(cells);
+    pushes = 0;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const MoveResult r = ApplyMove(state, moves[i]);
+        if (r.refused)
+            return false;
+        pushes += r.pushed && r.stepped;
+        if (r.finished)
+            return i + 1 == moves.size();
+    }
+    return false;
+}
+
+// The plain search: every position, each step by ApplyMove, cheapest first
+// by (moves, pushes). Small levels only.
+struct Optimum {
+    bool solved = false;
+    int moves = 0;
+    int pushes = 0;
+};
+Optimum PlainSearch(const BoardCells& cells)
+{
+    struct Position {
+        PlayState state;
+        std::pair<int, int> cost; // moves, pushes
+    };
+    std::vector<Position> positions;
+    std::unordered_map<std::string, int> index;
+    auto keyOf = [](const PlayState& s) {
+        std::string key(reinterpret_cast<const char*>(s.board.data()), s.board.size());
+        key += char(CellIndex(s.playerX, s.playerY));
+        return key;
+    };
+    using Entry = std::tuple<int, int, int>; // moves, pushes, position (-1: the end)
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+    positions.push_back({StartOf(cells), {0, 0}});
+    index[keyOf(positions[0].state)] = 0;
+    queue.emplace(0, 0, 0);
+    while (!queue.empty()) {
+        const auto [moves, pushes, at] = queue.top();
+        queue.pop();
+        if (at < 0) // cheapest first: nothing left can end cheaper
+            return {true, moves, pushes};
+        if (positions[std::size_t(at)].cost != std::make_pair(moves, pushes))
+            continue;
+        for (int dv = 0; dv < 4; ++dv) {
+            PlayState state = positions[std::size_t(at)].state;
+            const MoveResult r = ApplyMove(state, Direction(dv));
+            if (r.refused)
+                continue;
+            const std::pair<int, int> cost{moves + 1, pushes + (r.pushed && r.stepped)};
+            if (r.finished) {
+                queue.emplace(cost.first, cost.second, -1);
+                continue;
+            }
+            if (!r.stepped)
+                continue;
+            const std::string key = keyOf(state);
+            auto found = index.find(key);
+            if (found == index.end()) {
+                index.emplace(key, int(positions.size()));
+                positions.push_back({state, cost});
+                queue.emplace(cost.first, cost.second, int(positions.size()) - 1);
+            } else if (cost < positions[std::size_t(found->second)].cost) {
+                positions[std::size_t(found->second)].cost = cost;
+                queue.emplace(cost.first, cost.second, found->second);
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(Solver, SmallLevelsWithKnownAnswers)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        Verdict verdict;
+        int moves = 0;
+        int pushes = 0;
+        const char* problem = ""; // the start of it
+    };
+    const Case cases[] = {
+        {"one push", {"wwwww", "wpbaw", "wwwww"}, Verdict::Solved, 1, 1},
+        {"walk round first", {"wwwwww", "w   pw", "w ba w", "wwwwww"}, Verdict::Solved, 5, 1},
+        {"walk round the box, then push twice", {"wwwwwww", "w     w", "w bpa w", "w  ww w", "wwwwwww"},
+         Verdict::Solved, 6, 2},
+        {"no player", {"wwwww", "w baw", "wwwww"}, Verdict::Invalid, 0, 0, "the level has no player"},
+        {"two players", {"wwwwww", "wpbapw", "wwwwww"}, Verdict::Invalid, 0, 0, "the level has 2 player cells"},
+        {"fewer boxes than aims", {"wwwwwww", "wpbaa w", "wwwwwww"}, Verdict::Invalid, 0, 0, "1 box for 2 aims"},
+        {"box in a corner", {"wwwww", "wb pw", "w  aw", "wwwww"}, Verdict::NoSolution},
+        {"box along a wall without an aim", {"wwwwwww", "w  b  w", "w p  aw", "wwwwwww"}, Verdict::NoSolution},
+        {"two boxes frozen side by side on a wall", {"wwwwwww", "w bb  w", "w p aaw", "wwwwwww"}, Verdict::NoSolution},
+        // the only way to the box leads over a one-way tile the wrong way
+        {"one-way tile blocks the way", {"wwwwwww", "wpuba w", "wwwwwww"}, Verdict::NoSolution},
+        // ... and the right way round it is the way
+        {"solvable only through a one-way tile", {"wwwwwww", "wpzba w", "wwwwwww"}, Verdict::Solved, 2, 1},
+        // a box pushed over one-way tiles in their direction, then onto the aim
+        {"box over one-way tiles", {"wwwwwwww", "wpbzzaww", "wwwwwwww"}, Verdict::Solved, 3, 3},
+        {"box enters a tile in its direction", {"wwwww", "w p w", "w b w", "w o w", "w a w", "wwwww"},
+         Verdict::Solved, 2, 2},
+        {"box may not enter a crossing tile", {"wwwww", "w p w", "w b w", "w z w", "w a w", "wwwww"},
+         Verdict::NoSolution},
+        // a box on an aim ends the level before the player's next step
+        {"more boxes than aims", {"wwwwwww", "wpbab w", "wwwwwww"}, Verdict::Solved, 1, 1},
+        {"no aim at all: the first push ends the level", {"wwwwww", "w p bw", "wwwwww"}, Verdict::Solved, 2, 0,
+         "the level has no aim"},
+        {"already solved: likewise, even when the box cannot move", {"wwwww", "wpgww", "wwwww"}, Verdict::Solved, 1, 0,
+         "every aim is covered"},
+        // pushing the box off its aim uncovers it again: no end there
+        {"already solved, but every push uncovers the aim", {"wwwwww", "wpg  w", "wwwwww"}, Verdict::NoSolution, 0, 0,
+         "every aim is covered"},
+        {"no aim and no box to push", {"wwwww", "wp  w", "wwwww"}, Verdict::NoSolution, 0, 0, "the level has no aim"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoardCells cells = Board(c.rows);
+        const SolveResult result = SolveLevel(cells);
+        EXPECT_EQ(result.verdict, c.verdict);
+        EXPECT_EQ(result.problem.rfind(c.problem, 0), 0u) << result.problem;
+        if (c.verdict == Verdict::Solved) {
+            EXPECT_EQ(int(result.moves.size()), c.moves);
+            EXPECT_EQ(result.pushes, c.pushes);
+            int pushes = 0;
+            EXPECT_TRUE(Replays(cells, result.moves, pushes));
+            EXPECT_EQ(pushes, result.pushes);
+        }
+        if (c.verdict == Verdict::Solved || c.verdict == Verdict::NoSolution) {
+            const Optimum plain = PlainSearch(cells);
+            EXPECT_EQ(plain.solved, c.verdict == Verdict::Solved);
+            EXPECT_EQ(plain.moves, c.moves);
+        }
+    }
+}
+
+TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
+{
+    // Small rooms with two or three boxes, one-way tiles and walls anywhere:
+    // the verdict, the moves and the pushes agree with the plain search,
+    // which prunes nothing.
+    std::mt19937 random(2026);
+    int solved = 0, unsolvable = 0;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> rows(7, std::string(7, 'w'));
+        const char inner[] = "            wwzu";
+        for (int r = 1; r < 6; ++r)
+            for (int c = 1; c < 6; ++c)
+                rows[std::size_t(r)][std::size_t(c)] = inner[random() % (sizeof inner - 1)];
+        // boxes start off the room's walls, so that most rooms are solvable
+        auto place = [&](char what) {
+            for (;;) {
+                const int margin = what == 'b' ? 1 : 0;
+                const int r = 1 + margin + int(random() % unsigned(5 - 2 * margin));
+                const int c = 1 + margin + int(random() % unsigned(5 - 2 * margin));
+                char& cell = rows[std::size_t(r)][std::size_t(c)];
+                if (cell == ' ' || (what != 'p' && cell != 'w' && cell != 'b' && cell != 'a' && cell != 'p')) {
+                    cell = what;
+                    return;
+                }
+            }
+        };
+        const int boxes = round % 4 == 0 ? 3 : 2;
+        place('p');
+        for (int i = 0; i < boxes; ++i) {
+            place('b');
+            place('a');
+        }
+        const BoardCells cells = Board(rows);
+        const SolveResult result = SolveLevel(cells);
+        const Optimum plain = PlainSearch(cells);
+        ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
+        if (!plain.solved) {
+            ++unsolvable;
+            continue;
+        }
+        ++solved;
+        EXPECT_EQ(int(result.moves.size()), plain.moves) << round;
+        EXPECT_EQ(result.pushes, plain.pushes) << round;
+        int pushes = 0;
+        EXPECT_TRUE(Replays(cells, result.moves, pushes)) << round;
+    }
+    // both kinds occur often enough to mean something
+    EXPECT_GT(solved, 40);
+    EXPECT_GT(unsolvable, 20);
+}
+
+TEST(Solver, LimitsAndCancelEndTheSearch)
+{
+    // A level of the data set that takes about 170,000 positions.
+    const std::vector<std::string> rows = {
+        "wwwwwwwwww", "wwwwwwwwww", "wwwww  www", "wwwww  aaw", "w       ww",
+        "w   b  aww", "w b      w", "w b wwb  w", "wa  p    w", "wwwwwwwwww",
+    };
+    const BoardCells cells = Board(rows);
+    SolverLimits few;
+    few.maxStates = 50;
+    const SolveResult limited = SolveLevel(cells, few);
+    EXPECT_EQ(limited.verdict, Verdict::GaveUp);
+    EXPECT_LE(limited.states, 50u);
+    EXPECT_EQ(VerdictText(limited), "Gave up after " + std::to_string(limited.states) + " states.");
+
+    SolverLimits small;
+    small.maxMemoryBytes = 64 * 1024;
+    EXPECT_EQ(SolveLevel(cells, small).verdict, Verdict::GaveUp);
+
+    SolverLimits quick;
+    quick.maxTime = std::chrono::milliseconds(0);
+    EXPECT_EQ(SolveLevel(cells, quick).verdict, Verdict::GaveUp);
+
+    std::atomic<bool> cancel{true};
+    std::size_t reported = 0;
+    const SolveResult cancelled = SolveLevel(cells, {}, &cancel, [&](std::size_t n) { reported = n; });
+    EXPECT_EQ(cancelled.verdict, Verdict::Cancelled);
+}
+
+TEST(Solver, VerdictTexts)
+{
+    SolveResult r;
+    r.verdict = Verdict::Solved;
+    r.moves.assign(53, dirUp);
+    r.pushes = 12;
+    EXPECT_EQ(VerdictText(r), "Solvable in 53 moves (12 pushes).");
+    r.moves.assign(1, dirUp);
+    r.pushes = 1;
+    EXPECT_EQ(VerdictText(r), "Solvable in 1 move (1 push).");
+    r.problem = "the level has no aim: the game counts it as won at the first push against a box";
+    EXPECT_EQ(VerdictText(r),
+              "Solvable in 1 move (1 push). The level has no aim: the game counts it as won at the first push "
+              "against a box.");
+    r = {};
+    r.verdict = Verdict::Invalid;
+    r.problem = "3 boxes for 4 aims";
+    EXPECT_EQ(VerdictText(r), "This level cannot be solved: 3 boxes for 4 aims.");
+    r.verdict = Verdict::NoSolution;
+    EXPECT_EQ(VerdictText(r), "No solution exists.");
+}
+
+// ---- the command line ---------------------------------------------------------------
+
+namespace {
+
+struct CommandRun {
+    int code = -1;
+    std::string output;
+};
+
+CommandRun RunSolve(const std::string& arguments)
+{
+    CommandRun run;
+    FILE* pipe = ::popen((std::string("'" TAMBLOX_SOLVE_PROGRAM "' ") + arguments + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
+
+TEST(SolveCommand, VerdictsExitCodesAndAPlayLogTheGameReplays)
+{
+    const std::string dir = ::testing::TempDir() + "solve-command/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "all");
+    auto level = [&](const std::string& name, const std::vector<std::string>& rows) {
+        WriteTextLines(dir + name, BuildLevelLines("T", 0, 0, 0, Board(rows)));
+    };
+    level("all/solvable.qulev", {"wwwwww", "w   pw", "w ba w", "wwwwww"});
+    level("all/corner.qulev", {"wwwww", "wb pw", "w  aw", "wwwww"});
+    level("all/noplayer.qulev", {"wwwww", "w baw", "wwwww"});
+    level("open.qulev", {"wwwwwwwwww", "wwwwwwwwww", "wwwww  www", "wwwww  aaw", "w       ww",
+                         "w   b  aww", "w b      w", "w b wwb  w", "wa  p    w", "wwwwwwwwww"});
+
+    CommandRun run = RunSolve("'" + dir + "all/solvable.qulev' '" + dir + "solution.qulog'");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.output.rfind("Solvable in 5 moves (1 push).\n", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("states searched"), std::string::npos);
+    EXPECT_EQ(ReadTextLines(dir + "solution.qulog", PlayLogLimit),
+              (TextLines{"solvable.qulev", "left", "left", "left", "down", "right"}));
+
+    EXPECT_EQ(RunSolve("'" + dir + "all/corner.qulev'").code, 1);
+    run = RunSolve("'" + dir + "all/noplayer.qulev'");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.output.rfind("This level cannot be solved: the level has no player.", 0), 0u) << run.output;
+    EXPECT_EQ(RunSolve("'" + dir + "open.qulev' --max-states 100").code, 2);
+    run = RunSolve("'" + dir + "missing.qulev'");
+    EXPECT_EQ(run.code, 3);
+    EXPECT_NE(run.output.find("kann nicht geöffnet werden"), std::string::npos) << run.output;
+    EXPECT_EQ(RunSolve("").code, 3);
+
+    // a directory: one line a level, a summary, the worst exit code
+    run = RunSolve("--all '" + dir + "all'");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.output.find("corner.qulev: No solution exists."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("solvable.qulev: Solvable in 5 moves"), std::string::npos);
+    EXPECT_NE(run.output.find("3 levels: 1 solved, 2 without solution, 0 gave up, 0 unreadable"), std::string::npos);
+}
