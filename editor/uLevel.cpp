@@ -13,6 +13,7 @@
 #include "platform/FileText.h"
 #include "platform/ProgramDir.h"
 #include "platform/uShellExecute.h"
+#include "solver/Solver.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,6 +27,9 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+
+#include <atomic>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +108,7 @@ void TformLevel::CreateControls()
     pB->installEventFilter(this);
 
     StartDrag = [this] { RunCanvasDrag(); };
+    CheckLimits.maxTime = std::chrono::minutes(10); // the user may cancel sooner
 }
 
 void TformLevel::FormCreate()
@@ -459,6 +464,35 @@ void TformLevel::buttonTestClick()
     if (!(formMenu && formMenu->Closing))
         RestoreApplication();
     ::unlink(temporary.c_str());
+}
+
+void TformLevel::buttonCheckClick()
+{
+    // The grid as it is now; editing goes on in the windows meanwhile, but
+    // the modal progress box holds the user until the answer.
+    const BoardCells cells = Grid;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> states{0};
+    SolveResult result;
+    std::thread worker([&] {
+        result = SolveLevel(cells, CheckLimits, &cancel, [&](std::size_t n) { states.store(n); });
+        done.store(true);
+    });
+    Dialogs().WaitWithProgress(
+        QStringLiteral("Check level"),
+        [&](QString& text) {
+            // The program is ending: stop at once.
+            if (formMenu && formMenu->Closing)
+                cancel.store(true);
+            text = QStringLiteral("Checking the level: %1 positions searched").arg(states.load());
+            return done.load();
+        },
+        [&] { cancel.store(true); });
+    worker.join();
+    if (result.verdict == Verdict::Cancelled)
+        return;
+    Dialogs().Inform(QString::fromStdString(VerdictText(result)));
 }
 
 void TformLevel::closeEvent(QCloseEvent* event)

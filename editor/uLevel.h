@@ -4,6 +4,7 @@
 
 #include "levelfile/CellCode.h"
 #include "levelfile/TextLines.h"
+#include "solver/Solver.h"
 
 #include <QImage>
 #include <QPoint>
@@ -65,6 +66,10 @@ public:
     void buttonLoadClick();
     void buttonImportClick();
     void buttonTestClick();
+    // Beyond the first described commands: checks whether the level being
+    // edited can be solved, in a worker thread, and says how well.
+    void buttonCheckClick();
+    tamblox::SolverLimits CheckLimits;
 
     // The level's 17 lines: the palette's title and colours, the grid.
     tamblox::TextLines LevelLines() const;

@@ -91,9 +91,12 @@ void TformMenu::CreateMenu()
     menuRound = item(menuOptions, QStringLiteral("Round level with Walls"), &TformMenu::menuRoundClick);
     menuSpacerD = menuOptions->addSeparator();
     menuImport = item(menuOptions, QStringLiteral("Import a Tamblox standard level"), &TformMenu::menuImportClick);
+    menuSpacerE = menuOptions->addSeparator();
+    menuCheck = item(menuOptions, QStringLiteral("Check level"), &TformMenu::menuCheckClick);
     captionsOf(menuOptions->actions(), {QStringLiteral("Fill whole level with Walls"),
                                         QStringLiteral("Round level with Walls"), QStringLiteral("-"),
-                                        QStringLiteral("Import a Tamblox standard level")});
+                                        QStringLiteral("Import a Tamblox standard level"), QStringLiteral("-"),
+                                        QStringLiteral("Check level")});
 
     menuHelp = mainMenu->addMenu(QStringLiteral("Help"));
     menuAbout = item(menuHelp, QStringLiteral("About"), &TformMenu::menuAboutClick);
@@ -183,6 +186,7 @@ void TformMenu::menuTestClick() { formLevel->buttonTestClick(); }
 void TformMenu::menuFillClick() { formLevel->buttonFillClick(); }
 void TformMenu::menuRoundClick() { formLevel->buttonRoundClick(); }
 void TformMenu::menuImportClick() { formLevel->buttonImportClick(); }
+void TformMenu::menuCheckClick() { formLevel->buttonCheckClick(); }
 void TformMenu::menuExitClick() { close(); }
 
 QString TformMenu::AboutText()

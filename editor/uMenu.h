@@ -29,6 +29,8 @@ public:
     QAction* menuRound = nullptr;
     QAction* menuSpacerD = nullptr;
     QAction* menuImport = nullptr;
+    QAction* menuSpacerE = nullptr;
+    QAction* menuCheck = nullptr; // beyond the menu as first described: the level checker
     QMenu* menuHelp = nullptr;
     QAction* menuAbout = nullptr;
 
@@ -46,6 +48,7 @@ public:
     void menuFillClick();
     void menuRoundClick();
     void menuImportClick();
+    void menuCheckClick();
     void menuExitClick();
     void menuAboutClick();
 

@@ -4,7 +4,10 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -182,6 +185,47 @@ std::optional<QColor> QtDialogService::ChooseColor(const QColor& initial)
     if (ExecCentred(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
+}
+
+void QtDialogService::WaitWithProgress(const QString& caption, const std::function<bool(QString& text)>& poll,
+                                       const std::function<void()>& cancel)
+{
+    QString text;
+    if (poll(text))
+        return;
+    QProgressDialog box(text, QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setAutoReset(false);
+    box.setAutoClose(false);
+    box.setMinimumDuration(300); // a quick piece of work shows no box at all
+    box.setMinimumWidth(320);
+    QEventLoop loop;
+    bool cancelled = false;
+    // The Cancel button, Escape and the window's close button all cancel.
+    auto onCancel = [&] {
+        if (!cancelled) {
+            cancelled = true;
+            cancel();
+            box.setLabelText(QStringLiteral("Stopping\u2026"));
+        }
+        box.show(); // cancelling hides it; it stays until the work has stopped
+    };
+    QObject::connect(&box, &QProgressDialog::canceled, onCancel);
+    QObject::connect(&box, &QDialog::rejected, onCancel);
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (poll(text)) {
+            loop.quit();
+            return;
+        }
+        if (!cancelled)
+            box.setLabelText(text);
+        box.setValue(0); // lets the box appear once its minimum duration is over
+    });
+    timer.start();
+    loop.exec();
 }
 
 } // namespace tamblox

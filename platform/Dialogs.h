@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -41,6 +42,12 @@ public:
     virtual std::optional<QString> OpenFileName(const FileDialogRequest& request) = 0;
     // Colour dialog; nothing when cancelled.
     virtual std::optional<QColor> ChooseColor(const QColor& initial) = 0;
+    // A modal progress box with a Cancel button while work runs elsewhere (a
+    // worker thread): poll is called every 100 ms on this thread, sets the
+    // box's text and says whether the work is done; Cancel calls cancel once
+    // and the box stays until poll says done.
+    virtual void WaitWithProgress(const QString& caption, const std::function<bool(QString& text)>& poll,
+                                  const std::function<void()>& cancel) = 0;
 };
 
 // The service in use: the Qt one unless a test installed its own.
@@ -66,6 +73,8 @@ public:
     std::optional<QString> SaveFileName(const FileDialogRequest& request) override;
     std::optional<QString> OpenFileName(const FileDialogRequest& request) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
+    void WaitWithProgress(const QString& caption, const std::function<bool(QString& text)>& poll,
+                          const std::function<void()>& cancel) override;
 };
 
 } // namespace tamblox

@@ -4,6 +4,12 @@
 #include "levelfile/Errors.h"
 #include "levelfile/TextLines.h"
 
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -542,4 +548,93 @@ TEST_F(Commands, HostileFilesAreRefusedAndChangeNothing)
     Save("link.qulev");
     EXPECT_TRUE(QFileInfo(QPath("link.qulev")).isSymLink());
     EXPECT_EQ(SplitTextLines(ReadFile("target.qulev")).size(), 17u);
+}
+
+TEST_F(Commands, CheckLevelSaysWhetherAndHowWellTheLevelCanBeSolved)
+{
+    Start(false);
+    auto draw = [&](std::vector<std::string> rows) {
+        rows.resize(10, "wwwwwwwwww");
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+                level->Grid[CellIndex(c, r)] = CellFromChar(c < int(rows[std::size_t(r)].size()) ? rows[std::size_t(r)][std::size_t(c)] : 'w');
+    };
+    struct Case {
+        std::vector<std::string> rows;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {{"wwwwww", "w   pw", "w ba w"}, "Solvable in 5 moves (1 push)."},
+        {{"wwwwww", "wpbaaw", "w a bw"}, "This level cannot be solved: 2 boxes for 3 aims."},
+        {{"wwwww", "wb pw", "w  aw"}, "No solution exists."},
+        {{"wwwww", "w  bw", "w  aw"}, "This level cannot be solved: the level has no player."},
+    };
+    for (const Case& c : cases) {
+        draw(c.rows);
+        const BoardCells grid = level->Grid;
+        dialogs.shown.clear();
+        menu->menuCheck->trigger();
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("progress"));
+        EXPECT_EQ(dialogs.shown[1].kind, QStringLiteral("inform"));
+        EXPECT_EQ(dialogs.shown[1].text, QString::fromLatin1(c.answer));
+        EXPECT_EQ(level->Grid, grid); // the check changes nothing
+    }
+    // a limit reached
+    draw({"wwwwwwwwww", "wwwwwwwwww", "wwwww  www", "wwwww  aaw", "w       ww", "w   b  aww", "w b      w",
+          "w b wwb  w", "wa  p    w"});
+    level->CheckLimits.maxStates = 100;
+    dialogs.shown.clear();
+    menu->menuCheck->trigger();
+    ASSERT_EQ(dialogs.Kind("inform").size(), 1u);
+    EXPECT_TRUE(dialogs.Kind("inform")[0].text.startsWith(QStringLiteral("Gave up after ")));
+    // cancelled: no answer at all
+    level->CheckLimits = {};
+    dialogs.shown.clear();
+    dialogs.cancelProgress = true;
+    menu->menuCheck->trigger();
+    EXPECT_TRUE(dialogs.Kind("inform").empty());
+    EXPECT_EQ(dialogs.Kind("progress").size(), 1u);
+}
+
+TEST_F(Commands, CheckLevelShowsACancellableProgressBox)
+{
+    Start();
+    // a level of the data set that takes some 170,000 positions: long
+    // enough for the box to appear (it waits 300 ms)
+    const std::vector<std::string> rows = {"wwwwwwwwww", "wwwwwwwwww", "wwwww  www", "wwwww  aaw", "w       ww",
+                                           "w   b  aww", "w b      w", "w b wwb  w", "wa  p    w", "wwwwwwwwww"};
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            level->Grid[CellIndex(c, r)] = CellFromChar(rows[std::size_t(r)][std::size_t(c)]);
+    level->CheckLimits.maxTime = std::chrono::seconds(60);
+    QtDialogService real;
+    SetDialogService(&real);
+    bool sawBox = false;
+    QTimer poll;
+    poll.setInterval(20);
+    bool answered = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible() && !sawBox) {
+                sawBox = true;
+                EXPECT_TRUE(box->labelText().startsWith(QStringLiteral("Checking the level")));
+                if (auto* cancel = box->findChild<QPushButton*>())
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+            // an answer means the check ended before it could be cancelled
+            if (auto* answer = qobject_cast<QMessageBox*>(w); answer && answer->isVisible()) {
+                answered = true;
+                answer->done(0);
+            }
+        }
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+    level->buttonCheckClick();
+    SetDialogService(&dialogs);
+    EXPECT_TRUE(sawBox);
+    EXPECT_FALSE(answered);
+    EXPECT_LT(clock.elapsed(), 20000);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace tamblox {
 
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::Kind(const QString& kind) const
@@ -79,6 +82,18 @@ std::optional<QColor> ScriptedDialogs::ChooseColor(const QColor& initial)
     auto answer = colourAnswers.front();
     colourAnswers.pop_front();
     return answer;
+}
+
+void ScriptedDialogs::WaitWithProgress(const QString& caption, const std::function<bool(QString& text)>& poll,
+                                       const std::function<void()>& cancel)
+{
+    shown.push_back({QStringLiteral("progress"), caption, {}, {}, {}, {}});
+    if (cancelProgress)
+        cancel();
+    QString text;
+    while (!poll(text))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    shown.back().text = text;
 }
 
 } // namespace tamblox

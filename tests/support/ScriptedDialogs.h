@@ -49,6 +49,10 @@ public:
     std::optional<QString> SaveFileName(const FileDialogRequest& request) override;
     std::optional<QString> OpenFileName(const FileDialogRequest& request) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
+    // Polls until the work is done; presses Cancel first when cancelProgress is set.
+    void WaitWithProgress(const QString& caption, const std::function<bool(QString& text)>& poll,
+                          const std::function<void()>& cancel) override;
+    bool cancelProgress = false;
 
 private:
     // Records a file dialog and gives the next scripted file answer.
