@@ -1,5 +1,6 @@
 #include "game/WinPntBx2.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 TWinPaintBox::TWinPaintBox(QWidget* owner) : QWidget(owner)
@@ -21,4 +22,12 @@ void TWinPaintBox::paintEvent(QPaintEvent*)
     if (OnPaint)
         OnPaint(this);
     canvas_ = nullptr;
+}
+
+void TWinPaintBox::mousePressEvent(QMouseEvent* event)
+{
+    if (OnMouseDown) {
+        const QPoint at = event->position().toPoint();
+        OnMouseDown(this, event->button(), at.x(), at.y());
+    }
 }

@@ -15,12 +15,15 @@ public:
 
     // Called for every paint with the sender; Canvas() is valid meanwhile.
     std::function<void(TWinPaintBox* sender)> OnPaint;
+    // Called for every mouse button press with the position on the surface.
+    std::function<void(TWinPaintBox* sender, Qt::MouseButton button, int x, int y)> OnMouseDown;
     QPainter* Canvas() const { return canvas_; }
 
     QSize sizeHint() const override { return {105, 105}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QPainter* canvas_ = nullptr;

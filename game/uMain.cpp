@@ -13,6 +13,7 @@
 #include "game/LevelListBox.h"
 #include "game/rules/Moves.h"
 #include "game/rules/PlayLogLines.h"
+#include "game/rules/Walking.h"
 #include "game/TitleCollation.h"
 #include "platform/Wait.h"
 #include "game/WinPntBx2.h"
@@ -217,6 +218,14 @@ void TformMain::CreateControls()
     actionBottom = makeAction(QStringLiteral("Down"), &TformMain::actionBottomExecute);
     actionEnter = makeAction(QStringLiteral("Enter"), &TformMain::actionEnterExecute);
     actionEscape = makeAction(QStringLiteral("Escape"), &TformMain::actionEscapeExecute);
+    actionUndo = makeAction(QStringLiteral("Undo"), &TformMain::actionUndoExecute);
+    actionRedo = makeAction(QStringLiteral("Redo"), &TformMain::actionRedoExecute);
+    walkTimer_ = new QTimer(this);
+    walkTimer_->setTimerType(Qt::PreciseTimer);
+    connect(walkTimer_, &QTimer::timeout, this, [this] { RunHandler([&] { WalkStep(); }); });
+    pB->OnMouseDown = [this](TWinPaintBox* sender, Qt::MouseButton button, int x, int y) {
+        RunHandler([&] { pBMouseDown(sender, button, x, y); });
+    };
 
     auto onClick = [this](QAbstractButton* button, void (TformMain::*handler)()) {
         connect(button, &QAbstractButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
@@ -275,6 +284,13 @@ void TformMain::SetArrowShortcuts(bool on)
     actionRight->setShortcut(on ? QKeySequence(Qt::Key_Right) : QKeySequence());
     actionTop->setShortcut(on ? QKeySequence(Qt::Key_Up) : QKeySequence());
     actionBottom->setShortcut(on ? QKeySequence(Qt::Key_Down) : QKeySequence());
+    actionUndo->setShortcuts(on ? QList<QKeySequence>{QKeySequence(Qt::Key_Backspace), QKeySequence::Undo}
+                                : QList<QKeySequence>{});
+    actionRedo->setShortcuts(on ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}
+                                : QList<QKeySequence>{});
+    // Every change of the screen mode ends a walk.
+    StopWalk();
 }
 
 void TformMain::ShowBoardScreen(bool arrowKeys)
@@ -377,6 +393,9 @@ void TformMain::DoFormHelp()
         QStringLiteral("Controls:"), QStringLiteral("Use the arrow keys to navigate."), QString(), QString(), QString(),
         QStringLiteral("Game and artwork by the Quorvane team."),
         QStringLiteral("Made with Qt."),
+        QString(),
+        QStringLiteral("Backspace or Ctrl+Z takes a step back, Ctrl+Y or Ctrl+Shift+Z makes it again."),
+        QStringLiteral("A click on the board walks there; a click on a box next to the player pushes it."),
     };
     Dialogs().Inform(lines.join(QStringLiteral("\r\n")));
 }
@@ -404,6 +423,7 @@ void TformMain::closeEvent(QCloseEvent* event)
 
 void TformMain::LoadLevel(const std::string& path)
 {
+    StopWalk();
     if (!IsExistingFile(path)) {
         Dialogs().Inform(QStringLiteral("Level-File does not exist!"));
         return;
@@ -421,6 +441,8 @@ void TformMain::LoadLevel(const std::string& path)
     Steps = 0;
     AimsLeft = 0;
     MoveLog.clear();
+    UndoSteps.clear();
+    RedoSteps.clear();
     Board.fill(ceFloor);
     const GameBoard level = ReadGameBoard(lines);
     Board = level.cells;
@@ -489,6 +511,7 @@ void TformMain::MoveInDirection(Direction d)
     const bool byReplay = Replaying;
     // The move by the rules of play, the same that every proof and the
     // level checker use; its effects reach the window in the order below.
+    const StepRecord before{Board, PlayerX, PlayerY, Facing, AimsLeft, Steps, d};
     PlayState after{Board, PlayerX, PlayerY, AimsLeft, Facing};
     const MoveResult result = ApplyMove(after, d);
     if (result.refused)
@@ -505,6 +528,100 @@ void TformMain::MoveInDirection(Direction d)
     PlayerY = after.playerY;
     Facing = d;
     pB->update();
+    // A step of the player's own can be taken back; a new one ends what
+    // could be made again.
+    if (!byReplay && Mode == Game) {
+        UndoSteps.push_back(before);
+        if (!redoing_)
+            RedoSteps.clear();
+    }
+}
+
+void TformMain::actionUndoExecute()
+{
+    if (Mode != Game || Replaying || UndoSteps.empty())
+        return;
+    const StepRecord step = UndoSteps.back();
+    UndoSteps.pop_back();
+    Board = step.board;
+    PlayerX = step.playerX;
+    PlayerY = step.playerY;
+    Facing = step.facing;
+    AimsLeft = step.aimsLeft;
+    SetSteps(step.steps);
+    if (!MoveLog.empty())
+        MoveLog.pop_back();
+    RedoSteps.push_back(step.move);
+    pB->update();
+}
+
+void TformMain::actionRedoExecute()
+{
+    if (Mode != Game || Replaying || RedoSteps.empty())
+        return;
+    const Direction d = RedoSteps.back();
+    RedoSteps.pop_back();
+    // The same move action as the arrow key: counted, logged, and undoable.
+    redoing_ = true;
+    MoveInDirection(d);
+    redoing_ = false;
+}
+
+void TformMain::pBMouseDown(TWinPaintBox*, Qt::MouseButton button, int x, int y)
+{
+    if (button != Qt::LeftButton || Mode != Game || Replaying || actionLeft->shortcut().isEmpty())
+        return;
+    if (x < 0 || x >= BoardPixels || y < 0 || y >= BoardPixels)
+        return;
+    StopWalk();
+    const int column = x / CellPixels, row = y / CellPixels;
+    // A box next to the player: pushed one cell, as the arrow key would.
+    const CellCode cell = Board[CellIndex(column, row)];
+    const bool box = cell == ceBox || cell == ceGoal || (cell >= ceBoxOnRight && cell <= ceBoxOnDown);
+    if (box) {
+        if (const std::optional<Direction> d = NeighbourDirection(PlayerX, PlayerY, column, row))
+            MoveInDirection(*d);
+        return;
+    }
+    const std::optional<std::vector<Direction>> path = WalkPath(Board, PlayerX, PlayerY, column, row);
+    if (!path || path->empty())
+        return;
+    // The first step at once, the others at a pace the eye can follow.
+    walk_.assign(path->rbegin(), path->rend());
+    QCoreApplication::instance()->installEventFilter(this);
+    WalkStep();
+    if (Walking())
+        walkTimer_->start(WalkPause);
+}
+
+void TformMain::WalkStep()
+{
+    if (walk_.empty() || Mode != Game || Replaying) {
+        StopWalk();
+        return;
+    }
+    const Direction d = walk_.back();
+    walk_.pop_back();
+    MoveInDirection(d);
+    if (walk_.empty())
+        StopWalk();
+}
+
+void TformMain::StopWalk()
+{
+    walk_.clear();
+    if (walkTimer_)
+        walkTimer_->stop();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool TformMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any key ends a walk in progress (and then does what it does).
+    if (Walking() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
+        StopWalk();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TformMain::PushBox(const PlayState& after, const MoveResult& result)

@@ -161,7 +161,34 @@ public:
 
     static QString ResultText(const std::vector<QString>& lines);
 
+    // Beyond the described window, for the player's comfort: steps taken
+    // back and made again, and walking by a click on the board. Bound only
+    // where the arrow keys are, so never during a replay.
+    QAction* actionUndo = nullptr; // Backspace, Ctrl+Z
+    QAction* actionRedo = nullptr; // Ctrl+Y, Ctrl+Shift+Z
+    // What each step of the level changed, the latest last: the play state
+    // before it and its direction.
+    struct StepRecord {
+        tamblox::BoardCells board;
+        int playerX;
+        int playerY;
+        tamblox::Direction facing;
+        int aimsLeft;
+        int steps;
+        tamblox::Direction move;
+    };
+    std::vector<StepRecord> UndoSteps;
+    std::vector<tamblox::Direction> RedoSteps; // the latest taken back last
+    void actionUndoExecute();
+    void actionRedoExecute();
+    // A left click on a cell: walk there, or push a box next to the player.
+    void pBMouseDown(TWinPaintBox* sender, Qt::MouseButton button, int x, int y);
+    void StopWalk();
+    bool Walking() const { return !walk_.empty(); }
+    int WalkPause = 60; // milliseconds between the steps of a walk
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -172,7 +199,12 @@ private:
     void ShowBoardScreen(bool arrowKeys);
     void StopReplay();
 
+    void WalkStep();
+
     std::vector<std::string> arguments_;
+    QTimer* walkTimer_ = nullptr;
+    std::vector<tamblox::Direction> walk_; // the steps of the walk still to come
+    bool redoing_ = false;
     tamblox::LocaleCompare titleCollation_;
     bool shownOnce_ = false;
 };

@@ -5,6 +5,7 @@
 #include "game/rules/Moves.h"
 #include "game/rules/NaturalOrder.h"
 #include "game/rules/PlayLogLines.h"
+#include "game/rules/Walking.h"
 
 #include <gtest/gtest.h>
 
@@ -411,4 +412,57 @@ TEST(ShippedLevels, ReplayCheckCatchesBrokenLogs)
     EXPECT_FALSE(ReplayThroughRules({"t.qulev", "down"}, level).solved);
     EXPECT_EQ(ReplayThroughRules({"t.qulev", "left", "right"}, level).refusedAt, 1u);
     EXPECT_EQ(ReplayThroughRules({"t.qulev", "Right", "right"}, level).refusedAt, 1u);
+}
+
+TEST(WalkPath, ShortestWalksWithoutPushesOverOneWayTilesOnlyTheirWay)
+{
+    // Drawn as level-file rows: p player, w wall, b box, z/u/i/o one-way tiles.
+    auto board = [](std::vector<std::string> rows) {
+        BoardCells cells;
+        cells.fill(ceFloor);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                cells[CellIndex(int(c), int(r))] = rows[r][c] == 'p' ? ceFloor : CellFromChar(rows[r][c]);
+        return cells;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int toX, toY;
+        int steps; // -1: no walk
+    };
+    const Case cases[] = {
+        {"straight", {"p    "}, 4, 0, 4},
+        {"own cell", {"p"}, 0, 0, 0},
+        {"round a wall", {"pw ", " w ", "   "}, 2, 0, 6},
+        {"a box is not walked through", {"pb ", "ww "}, 2, 0, -1},
+        {"into a wall", {"pw"}, 1, 0, -1},
+        {"over a one-way tile its way", {"pz "}, 2, 0, 2},
+        {"not against it", {" z p", "wwwwwwwwww"}, 0, 0, -1},
+        {"the long way round a one-way tile", {" z p", "    ", "wwwwwwwwww"}, 0, 0, 5},
+        {"off the board", {"p"}, 10, 0, -1},
+    };
+    for (const Case& c : cases) {
+        const BoardCells cells = board(c.rows);
+        int px = 0, py = 0;
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            if (auto at = c.rows[r].find('p'); at != std::string::npos)
+                px = int(at), py = int(r);
+        const auto path = WalkPath(cells, px, py, c.toX, c.toY);
+        if (c.steps < 0) {
+            EXPECT_FALSE(path) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(path) << c.name;
+        EXPECT_EQ(int(path->size()), c.steps) << c.name;
+        // every step is an ordinary step by the rules, and the walk ends there
+        PlayState state{cells, px, py, 0, dirRight};
+        for (Direction d : *path) {
+            const MoveResult r = ApplyMove(state, d);
+            EXPECT_TRUE(r.stepped && !r.pushed) << c.name;
+        }
+        EXPECT_EQ(std::make_pair(state.playerX, state.playerY), std::make_pair(c.toX, c.toY)) << c.name;
+    }
+    EXPECT_EQ(NeighbourDirection(3, 3, 3, 2), dirUp);
+    EXPECT_EQ(NeighbourDirection(3, 3, 5, 3), std::nullopt);
 }
