@@ -39,7 +39,10 @@ std::string ListIndexErrorText(long long index)
 
 std::string InvalidIntegerErrorText(const std::string& text)
 {
-    return "'" + QuotedForDisplay(text) + "' ist kein gültiger Integerwert";
+    std::string message = "'";
+    message += QuotedForDisplay(text);
+    message += "' ist kein gültiger Integerwert";
+    return message;
 }
 
 std::string FileTooLargeReason(std::size_t limit)

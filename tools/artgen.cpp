@@ -379,6 +379,64 @@ QImage GlyphSave()
     });
 }
 
+// ---- Icons of the desktop's menus --------------------------------------------------
+
+// A crate drawn into a square of side s at (x, y).
+void IconCrate(QPainter& p, const QRectF& r, const QColor& fill, const QColor& plank)
+{
+    const double s = r.width();
+    p.setPen(QPen(QColor(60, 36, 14), std::max(1.0, s / 16)));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, s / 7, s / 7);
+    p.setPen(QPen(plank, std::max(1.0, s / 9)));
+    const double m = s / 5;
+    p.drawLine(r.topLeft() + QPointF(m, m), r.bottomRight() - QPointF(m, m));
+    p.drawLine(r.topRight() + QPointF(-m, m), r.bottomLeft() + QPointF(m, -m));
+}
+
+// The game: a green crate on its red aim between two wooden ones.
+QImage GameIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(210, 40, 40));
+    p.drawEllipse(QPointF(32, 44), 14, 5);
+    IconCrate(p, QRectF(2, 26, 20, 20), QColor(222, 160, 80), QColor(120, 70, 22));
+    IconCrate(p, QRectF(42, 26, 20, 20), QColor(222, 160, 80), QColor(120, 70, 22));
+    IconCrate(p, QRectF(18, 10, 28, 28), QColor(90, 190, 80), QColor(24, 92, 34));
+    return image;
+}
+
+// The editor: a wooden crate with a pencil across it.
+QImage EditorIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+    IconCrate(p, QRectF(4, 12, 44, 44), QColor(222, 160, 80), QColor(120, 70, 22));
+    p.translate(42, 22);
+    p.rotate(45);
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    p.setBrush(QColor(255, 200, 40));
+    p.drawRect(QRectF(-5, -16, 10, 24));
+    p.setBrush(QColor(240, 130, 130));
+    p.drawRect(QRectF(-5, -21, 10, 5));
+    QPainterPath tip;
+    tip.moveTo(-5, 8);
+    tip.lineTo(5, 8);
+    tip.lineTo(0, 17);
+    tip.closeSubpath();
+    p.setBrush(QColor(240, 220, 180));
+    p.drawPath(tip);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -411,5 +469,11 @@ int main(int argc, char* argv[])
     ok &= Save(dir, QStringLiteral("ui/glyph_help.bmp"), GlyphHelp());
     ok &= Save(dir, QStringLiteral("ui/glyph_winmenu.bmp"), GlyphMenu());
     ok &= Save(dir, QStringLiteral("ui/glyph_winlog.bmp"), GlyphSave());
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString sizeDir = QStringLiteral("%1/icons/hicolor/%2x%2/apps/").arg(dir).arg(size);
+        QDir().mkpath(sizeDir);
+        ok &= GameIcon(size).save(sizeDir + QStringLiteral("org.quorvane.Tamblox.png"), "PNG");
+        ok &= EditorIcon(size).save(sizeDir + QStringLiteral("org.quorvane.Tamblox.Editor.png"), "PNG");
+    }
     return ok ? 0 : 1;
 }
