@@ -16,6 +16,8 @@
 #include "solver/Solver.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDrag>
@@ -150,7 +152,9 @@ bool TformLevel::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
+        BeginChange();
         RunHandler([&] { pBMouseDown(pB, mouse->button(), mouse->modifiers(), at.x(), at.y()); });
+        EndChange();
         return true;
     }
     case QEvent::MouseMove: {
@@ -181,7 +185,9 @@ bool TformLevel::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         drop->acceptProposedAction();
+        BeginChange();
         RunHandler([&] { pBDragDrop(pB, drop->source(), at.x(), at.y()); });
+        EndChange();
         return true;
     }
     default:
@@ -493,6 +499,128 @@ void TformLevel::buttonCheckClick()
     if (result.verdict == Verdict::Cancelled)
         return;
     Dialogs().Inform(QString::fromStdString(VerdictText(result)));
+}
+
+// ---- undo, redo and the clipboard ----------------------------------------------------------
+
+TformLevel::LevelState TformLevel::CurrentState() const
+{
+    LevelState state;
+    state.grid = Grid;
+    if (!formToolbar)
+        return state;
+    state.title = formToolbar->TitleBytes();
+    const ColorSwatch* swatches[3] = {formToolbar->panelGColor, formToolbar->panelLColorA, formToolbar->panelLColorB};
+    const QCheckBox* boxes[3] = {formToolbar->checkBoxGColor, formToolbar->checkBoxLColorA, formToolbar->checkBoxLColorB};
+    for (int i = 0; i < 3; ++i) {
+        state.colours[i] = swatches[i]->Color();
+        state.switches[i] = boxes[i]->isChecked();
+    }
+    return state;
+}
+
+void TformLevel::RestoreState(const LevelState& state)
+{
+    // Nothing of this counts as a change of its own.
+    ++changeDepth_;
+    Grid = state.grid;
+    if (formToolbar) {
+        formToolbar->SetTitleBytes(state.title);
+        QCheckBox* boxes[3] = {formToolbar->checkBoxGColor, formToolbar->checkBoxLColorA, formToolbar->checkBoxLColorB};
+        ColorSwatch* swatches[3] = {formToolbar->panelGColor, formToolbar->panelLColorA, formToolbar->panelLColorB};
+        // The switches first: switching one off sets its colour, which is set right after.
+        for (int i = 0; i < 3; ++i)
+            boxes[i]->setChecked(state.switches[i]);
+        for (int i = 0; i < 3; ++i)
+            swatches[i]->SetColor(state.colours[i]);
+    }
+    --changeDepth_;
+    recorded_ = state;
+    pB->update();
+}
+
+void TformLevel::BeginChange() { ++changeDepth_; }
+
+void TformLevel::EndChange()
+{
+    if (--changeDepth_ == 0)
+        RecordChange();
+}
+
+void TformLevel::RecordChange()
+{
+    if (changeDepth_ > 0)
+        return;
+    const LevelState now = CurrentState();
+    if (now == recorded_)
+        return;
+    UndoStates.push_back(recorded_);
+    RedoStates.clear();
+    recorded_ = now;
+}
+
+void TformLevel::ResetHistory()
+{
+    UndoStates.clear();
+    RedoStates.clear();
+    recorded_ = CurrentState();
+}
+
+void TformLevel::buttonUndoClick()
+{
+    RecordChange(); // a title typed and not yet left counts first
+    if (UndoStates.empty())
+        return;
+    RedoStates.push_back(CurrentState());
+    const LevelState back = UndoStates.back();
+    UndoStates.pop_back();
+    RestoreState(back);
+}
+
+void TformLevel::buttonRedoClick()
+{
+    RecordChange();
+    if (RedoStates.empty())
+        return;
+    UndoStates.push_back(CurrentState());
+    const LevelState again = RedoStates.back();
+    RedoStates.pop_back();
+    RestoreState(again);
+}
+
+void TformLevel::buttonCopyClick()
+{
+    const std::string title = formToolbar ? ToFileText(formToolbar->editTitle->text()) : std::string();
+    const std::optional<std::string> text = BoardToPlainText(title, Grid);
+    if (!text) {
+        Dialogs().Inform(QStringLiteral("This level holds one-way tiles, which the plain-text notation cannot show; "
+                                        "nothing was copied."));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text->data(), qsizetype(text->size())));
+}
+
+void TformLevel::buttonPasteClick()
+{
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    const std::vector<PlainLevel> levels = ReadPlainLevels(text);
+    if (levels.empty()) {
+        Dialogs().Inform(QStringLiteral("The clipboard holds no level in the plain-text notation."));
+        return;
+    }
+    std::string problem;
+    const std::optional<PlainBoard> board = PlainLevelToBoard(levels.front(), problem);
+    if (!board) {
+        Dialogs().Inform(QStringLiteral("This level cannot be pasted: %1.").arg(QString::fromStdString(problem)));
+        return;
+    }
+    Grid = board->cells;
+    formToolbar->SetTitleBytes(levels.front().title);
+    SetDefaultColors();
+    pB->update();
+    if (board->lostAims > 0)
+        Dialogs().Inform(QStringLiteral("The player stood on an aim (\"+\"), which a level here cannot hold: the "
+                                        "player was placed there and the aim is lost."));
 }
 
 void TformLevel::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "levelfile/CellCode.h"
+#include "levelfile/Colors.h"
 #include "levelfile/TextLines.h"
 #include "solver/Solver.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ColorSwatch;
 class QPainter;
@@ -71,6 +73,30 @@ public:
     void buttonCheckClick();
     tamblox::SolverLimits CheckLimits;
 
+    // Beyond the described editor: changes taken back and made again, and
+    // levels through the clipboard in the common plain-text notation.
+    struct LevelState {
+        tamblox::BoardCells grid{};
+        std::string title;
+        tamblox::ColorValue colours[3] = {0, 0, 0};
+        bool switches[3] = {true, true, true};
+        bool operator==(const LevelState&) const = default;
+    };
+    LevelState CurrentState() const;
+    void RestoreState(const LevelState& state);
+    // Around every handler that may change the level: a change counts as one
+    // step once the outermost handler has ended, whatever it did meanwhile.
+    void BeginChange();
+    void EndChange();
+    // Starts the history afresh from the level as it is now.
+    void ResetHistory();
+    std::vector<LevelState> UndoStates; // the latest last
+    std::vector<LevelState> RedoStates; // the latest taken back last
+    void buttonUndoClick();
+    void buttonRedoClick();
+    void buttonCopyClick();
+    void buttonPasteClick();
+
     // The level's 17 lines: the palette's title and colours, the grid.
     tamblox::TextLines LevelLines() const;
 
@@ -98,6 +124,9 @@ private:
     void SetDefaultColors();
     std::optional<QString> ChooseLevelFile(int filterEntry);
     bool shownOnce_ = false;
+    void RecordChange();
+    LevelState recorded_; // the level as the last step left it
+    int changeDepth_ = 0;
 };
 
 // The level window of the running editor; set while it exists.

@@ -68,7 +68,14 @@ void TformMenu::CreateMenu()
     mainMenu->setNativeMenuBar(false);
     auto item = [this](QMenu* menu, const QString& caption, void (TformMenu::*handler)()) {
         QAction* action = menu->addAction(caption);
-        connect(action, &QAction::triggered, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+        // Whatever an item changes of the level is one step to take back.
+        connect(action, &QAction::triggered, this, [this, handler] {
+            if (formLevel)
+                formLevel->BeginChange();
+            RunHandler([&] { (this->*handler)(); });
+            if (formLevel)
+                formLevel->EndChange();
+        });
         return action;
     };
     auto captionsOf = [](const QList<QAction*>& items, const QStringList& captions) { ApplyAccessLetters(items, captions); };
@@ -86,6 +93,22 @@ void TformMenu::CreateMenu()
                                      QStringLiteral("Clear"), QStringLiteral("-"), QStringLiteral("Test"),
                                      QStringLiteral("-"), QStringLiteral("Exit")});
 
+    menuEdit = mainMenu->addMenu(QStringLiteral("Edit"));
+    menuUndo = item(menuEdit, QStringLiteral("Undo"), &TformMenu::menuUndoClick);
+    menuRedo = item(menuEdit, QStringLiteral("Redo"), &TformMenu::menuRedoClick);
+    menuSpacerF = menuEdit->addSeparator();
+    menuCopy = item(menuEdit, QStringLiteral("Copy level as text"), &TformMenu::menuCopyClick);
+    menuPaste = item(menuEdit, QStringLiteral("Paste level from text"), &TformMenu::menuPasteClick);
+    captionsOf(menuEdit->actions(), {QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("-"),
+                                     QStringLiteral("Copy level as text"), QStringLiteral("Paste level from text")});
+    // Unlike the other items these have the usual keys. They work while the
+    // level or the toolbar window is active; in the title field the field's
+    // own keys win (a line edit claims them first).
+    menuUndo->setShortcut(QKeySequence::Undo);
+    menuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    menuCopy->setShortcut(QKeySequence::Copy);
+    menuPaste->setShortcut(QKeySequence::Paste);
+
     menuOptions = mainMenu->addMenu(QStringLiteral("Options"));
     menuFill = item(menuOptions, QStringLiteral("Fill whole level with Walls"), &TformMenu::menuFillClick);
     menuRound = item(menuOptions, QStringLiteral("Round level with Walls"), &TformMenu::menuRoundClick);
@@ -102,13 +125,18 @@ void TformMenu::CreateMenu()
     menuAbout = item(menuHelp, QStringLiteral("About"), &TformMenu::menuAboutClick);
     captionsOf(menuHelp->actions(), {QStringLiteral("About")});
 
-    captionsOf(mainMenu->actions(), {QStringLiteral("File"), QStringLiteral("Options"), QStringLiteral("Help")});
+    captionsOf(mainMenu->actions(), {QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Options"),
+                                     QStringLiteral("Help")});
 }
 
 void TformMenu::FormCreate() { Closing = false; }
 
 void TformMenu::FormShow()
 {
+    // The Edit menu's keys work in the level and toolbar windows too.
+    for (QWidget* window : {static_cast<QWidget*>(formLevel), static_cast<QWidget*>(formToolbar)})
+        if (window)
+            window->addActions({menuUndo, menuRedo, menuCopy, menuPaste});
     if (formLevel)
         formLevel->show();
     if (formToolbar)
@@ -187,6 +215,10 @@ void TformMenu::menuFillClick() { formLevel->buttonFillClick(); }
 void TformMenu::menuRoundClick() { formLevel->buttonRoundClick(); }
 void TformMenu::menuImportClick() { formLevel->buttonImportClick(); }
 void TformMenu::menuCheckClick() { formLevel->buttonCheckClick(); }
+void TformMenu::menuUndoClick() { formLevel->buttonUndoClick(); }
+void TformMenu::menuRedoClick() { formLevel->buttonRedoClick(); }
+void TformMenu::menuCopyClick() { formLevel->buttonCopyClick(); }
+void TformMenu::menuPasteClick() { formLevel->buttonPasteClick(); }
 void TformMenu::menuExitClick() { close(); }
 
 QString TformMenu::AboutText()

@@ -24,6 +24,13 @@ public:
     QAction* menuTest = nullptr;
     QAction* menuSpacerC = nullptr;
     QAction* menuExit = nullptr;
+    // Beyond the menu as first described: the Edit menu.
+    QMenu* menuEdit = nullptr;
+    QAction* menuUndo = nullptr;
+    QAction* menuRedo = nullptr;
+    QAction* menuSpacerF = nullptr;
+    QAction* menuCopy = nullptr;
+    QAction* menuPaste = nullptr;
     QMenu* menuOptions = nullptr;
     QAction* menuFill = nullptr;
     QAction* menuRound = nullptr;
@@ -49,6 +56,10 @@ public:
     void menuRoundClick();
     void menuImportClick();
     void menuCheckClick();
+    void menuUndoClick();
+    void menuRedoClick();
+    void menuCopyClick();
+    void menuPasteClick();
     void menuExitClick();
     void menuAboutClick();
 

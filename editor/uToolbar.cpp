@@ -21,6 +21,17 @@ TformToolbar::TformToolbar(QWidget* owner) : QWidget(owner, Qt::Tool)
     formToolbar = this;
     CreateControls();
     RunHandler([this] { FormCreate(); });
+    if (formLevel)
+        formLevel->ResetHistory();
+}
+
+void TformToolbar::ChangeOfLevel(const std::function<void()>& handler)
+{
+    if (formLevel)
+        formLevel->BeginChange();
+    handler();
+    if (formLevel)
+        formLevel->EndChange();
 }
 
 TformToolbar::~TformToolbar()
@@ -47,6 +58,8 @@ void TformToolbar::CreateControls()
     editTitle->setMaxLength(std::numeric_limits<int>::max());
     editTitle->setAccessibleName(QStringLiteral("Title"));
     labelTitle->setBuddy(editTitle);
+    // An edited title counts as a change once the field is left.
+    connect(editTitle, &QLineEdit::editingFinished, this, [this] { ChangeOfLevel([] {}); });
 
     labelObjects = new QLabel(QStringLiteral("Objects:"), panelMenu);
     labelObjects->move(10, 72);
@@ -113,10 +126,14 @@ void TformToolbar::CreateControls()
         box->setAccessibleName(name + QStringLiteral(": Aktivieren"));
         *row.swatch = swatch;
         *row.box = box;
-        connect(swatch, &ColorSwatch::Clicked, this, [this, swatch] { RunHandler([&] { ColorClick(swatch); }); });
+        connect(swatch, &ColorSwatch::Clicked, this, [this, swatch] {
+            ChangeOfLevel([&] { RunHandler([&] { ColorClick(swatch); }); });
+        });
         // Runs on every change of the box's state, by a click or by a command,
         // and not when a box is set to the state it already has.
-        connect(box, &QCheckBox::toggled, this, [this, click = row.click] { RunHandler([&] { (this->*click)(); }); });
+        connect(box, &QCheckBox::toggled, this, [this, click = row.click] {
+            ChangeOfLevel([&] { RunHandler([&] { (this->*click)(); }); });
+        });
     }
 }
 

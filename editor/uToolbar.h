@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -104,6 +105,8 @@ protected:
 
 private:
     void CreateControls();
+    // Runs a handler as one change of the level being edited (undo).
+    void ChangeOfLevel(const std::function<void()>& handler);
     void SwitchColor(QCheckBox* box, ColorSwatch* swatch);
 
     std::string titleBytes_;

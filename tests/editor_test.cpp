@@ -138,7 +138,8 @@ TEST_F(EditorWindows, MenuItemsWithComputedAccessLettersAndNoShortcuts)
     QStringList bar;
     for (QAction* a : menu->mainMenu->actions())
         bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&File", "&Options", "&Help"}));
+    // the Edit menu, beyond the described ones, keeps their letters
+    EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&Options", "&Help"}));
     EXPECT_EQ(texts(menu->menuFile), (QStringList{"&Load", "&Save", "-", "&Clear", "-", "&Test", "-", "&Exit"}));
     EXPECT_EQ(texts(menu->menuOptions), (QStringList{"&Fill whole level with Walls", "&Round level with Walls", "-",
                                                      "&Import a Tamblox standard level", "-", "&Check level"}));
@@ -146,6 +147,10 @@ TEST_F(EditorWindows, MenuItemsWithComputedAccessLettersAndNoShortcuts)
     for (QMenu* m : {menu->menuFile, menu->menuOptions, menu->menuHelp})
         for (QAction* a : m->actions())
             EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    EXPECT_EQ(texts(menu->menuEdit), (QStringList{"&Undo", "&Redo", "-", "&Copy level as text", "&Paste level from text"}));
+    EXPECT_EQ(menu->menuUndo->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_EQ(menu->menuRedo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
 }
 
 TEST_F(EditorWindows, MenuItemsCallTheLevelWindowsCommands)

@@ -3,6 +3,7 @@
 #include "levelfile/Errors.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/Paths.h"
+#include "levelfile/PlainLevel.h"
 #include "levelfile/TextLines.h"
 
 #include <gtest/gtest.h>
@@ -579,4 +580,69 @@ TEST(HostileFiles, AWritableFileInADirectoryThatMayNotBeWrittenIsWrittenInPlace)
     struct stat info {};
     ::stat(file.c_str(), &info);
     EXPECT_EQ(info.st_mode & 07777, 0666u);
+}
+
+// ---- levels as players write them ------------------------------------------------
+
+TEST(PlainLevels, TitlesRunLengthsSeparatorsAndFloorSigns)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::string title;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"semicolon title", "; 12\n#####\n#@$.#\n#####\n", "12", {"#####", "#@$.#", "#####"}},
+        {"Title: title, blank lines", "\nTitle: Easy one\n\n####\n#@.#\n####\n\n", "Easy one", {"####", "#@.#", "####"}},
+        {"plain title, CR LF", "My level\r\n ###\r\n #@#\r\n ###\r\n", "My level", {" ###", " #@#", " ###"}},
+        {"run lengths", "RL\n5#\n#@$.#\n5#\n", "RL", {"#####", "#@$.#", "#####"}},
+        {"bar rows", "Bars\n4#|#@.#|4#\n", "Bars", {"####", "#@.#", "####"}},
+        {"dash and underscore floor", "x\n#-@_$.#\n", "x", {"# @ $.#"}},
+        {"trailing blanks trimmed", "x\n###   \n#@#  \n", "x", {"###", "#@#"}},
+        {"no title", "###\n#@#\n###\n", "", {"###", "#@#", "###"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PlainLevel> levels = ReadPlainLevels(c.text);
+        ASSERT_EQ(levels.size(), 1u) << c.name;
+        EXPECT_EQ(levels[0].title, c.title) << c.name;
+        EXPECT_EQ(levels[0].rows, c.rows) << c.name;
+    }
+    // a collection: every map with the title line before it
+    const std::vector<PlainLevel> two = ReadPlainLevels("; 1\n###\n#@#\n\n; 2\n####\n#@.#\n");
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[1].title, "2");
+    EXPECT_EQ(two[1].firstLine, 6);
+    // text without any map
+    EXPECT_TRUE(ReadPlainLevels("hello\nworld\n12\n").empty());
+    EXPECT_TRUE(ReadPlainLevels("").empty());
+}
+
+TEST(PlainLevels, OntoTheBoardAndBack)
+{
+    std::string problem;
+    PlainLevel level{"T", {"#####", "#+$.#", "# * #", "#####"}, 1};
+    std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->lostAims, 1);
+    EXPECT_EQ(board->cells[CellIndex(1, 1)], cePlayer);
+    EXPECT_EQ(board->cells[CellIndex(2, 2)], ceGoal);
+    EXPECT_EQ(board->cells[CellIndex(9, 9)], ceFloor); // beyond the map
+    EXPECT_EQ(BoardToPlainText("T", board->cells), "T\n#####\n#@$.#\n# * #\n#####\n\n\n\n\n\n\n");
+
+    level.rows = {"###########", "#@        #"};
+    EXPECT_FALSE(PlainLevelToBoard(level, problem));
+    EXPECT_EQ(problem, "the level is 11 by 2 cells, larger than 10 by 10");
+    level.rows.assign(11, "#@#");
+    EXPECT_FALSE(PlainLevelToBoard(level, problem));
+    EXPECT_EQ(problem, "the level is 3 by 11 cells, larger than 10 by 10");
+    level.rows = {"####", "#$.#", "####"};
+    EXPECT_FALSE(PlainLevelToBoard(level, problem));
+    EXPECT_EQ(problem, "the level has no player");
+
+    // one-way tiles have no sign
+    BoardCells cells;
+    cells.fill(ceFloor);
+    cells[5] = ceOneDirUp;
+    EXPECT_FALSE(BoardToPlainText("T", cells));
 }

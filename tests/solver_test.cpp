@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <sys/wait.h>
 
@@ -355,4 +357,80 @@ TEST(SolveCommand, VerdictsExitCodesAndAPlayLogTheGameReplays)
     EXPECT_NE(run.output.find("corner.qulev: No solution exists."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("solvable.qulev: Solvable in 5 moves"), std::string::npos);
     EXPECT_NE(run.output.find("3 levels: 1 solved, 2 without solution, 0 gave up, 0 unreadable"), std::string::npos);
+}
+
+TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
+{
+    const std::string dir = ::testing::TempDir() + "convert-command/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream collection(dir + "collection.txt", std::ios::binary);
+        collection << "; A/B: \"first\"\n#####\n#@$.#\n#####\n\n"
+                      "Title: Too wide\n###########\n#@       $.#\n###########\n\n"
+                      "Nobody\n####\n#$.#\n####\n\n"
+                      "Plus\n5#|#+$.#|5#\n";
+    }
+    auto run = [&](const std::string& arguments) {
+        CommandRun result;
+        FILE* pipe = ::popen(("'" TAMBLOX_CONVERT_PROGRAM "' " + arguments + " 2>&1").c_str(), "r");
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            result.output.append(buffer, n);
+        const int status = ::pclose(pipe);
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    };
+    const CommandRun result = run("'" + dir + "collection.txt' '" + dir + "out' --check");
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_NE(result.output.find("1: 0001 AB first.qulev: Solvable in 1 move (1 push)."), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("2 (line 7): skipped: the level is 12 by 3 cells, larger than 10 by 10"), std::string::npos);
+    EXPECT_NE(result.output.find("3 (line 12): skipped: the level has no player"), std::string::npos);
+    EXPECT_NE(result.output.find("4: 0004 Plus.qulev (the player stood on an aim; that aim is lost)"), std::string::npos);
+    EXPECT_NE(result.output.find("4 levels: 2 written, 2 skipped, 2 of them solvable"), std::string::npos);
+    // read back as the game reads it
+    const TextLines first = ReadTextLines(dir + "out/0001 AB first.qulev", LevelFileLimit);
+    EXPECT_EQ(first[0], "A/B: \"first\"");
+    const GameBoard board = ReadGameBoard(first);
+    EXPECT_EQ(board.aims, 1);
+    EXPECT_EQ(std::make_pair(board.playerX, board.playerY), std::make_pair(1, 1));
+    EXPECT_EQ(board.cells[CellIndex(2, 1)], ceBox);
+    EXPECT_EQ(run("'" + dir + "missing.txt' '" + dir + "out'").code, 1);
+    EXPECT_EQ(run("").code, 2);
+}
+
+TEST(ConvertCommand, BothDataSetsReadBackWithTheSourcesCells)
+{
+    const std::string source = TAMBLOX_SHARED_TESTDATA "/levels/";
+    if (!std::filesystem::exists(source + "dm-hard-000.txt"))
+        GTEST_SKIP() << "the shared test data is not here: " << source;
+    const std::string dir = ::testing::TempDir() + "convert-sets/";
+    std::filesystem::remove_all(dir);
+    for (const char* set : {"dm-hard-000", "dm-unfiltered-test-000"}) {
+        const std::string command = "'" TAMBLOX_CONVERT_PROGRAM "' '" + source + set + ".txt' '" + dir + set + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << set;
+        std::ifstream in(source + set + ".txt", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const TextLines lines = SplitTextLines(text);
+        int levels = 0;
+        for (std::size_t i = 0; i + 10 < lines.size(); ++i) {
+            if (lines[i].empty() || lines[i][0] != ';')
+                continue;
+            ++levels;
+            char name[16];
+            std::snprintf(name, sizeof name, "%04d", levels);
+            const std::string file = dir + set + "/" + name + " " + lines[i].substr(2) + ".qulev";
+            const GameBoard board = ReadGameBoard(ReadTextLines(file, LevelFileLimit));
+            for (int row = 0; row < 10; ++row)
+                for (int column = 0; column < 10; ++column) {
+                    const char c = lines[i + 1 + std::size_t(row)][std::size_t(column)];
+                    const CellCode expected = c == '#' ? ceWall : c == '$' ? ceBox : c == '.' ? ceAim : ceFloor;
+                    ASSERT_EQ(board.cells[CellIndex(column, row)], expected) << file;
+                    if (c == '@') {
+                        ASSERT_EQ(std::make_pair(board.playerX, board.playerY), std::make_pair(column, row)) << file;
+                    }
+                }
+        }
+        EXPECT_EQ(levels, 1000) << set;
+    }
 }
