@@ -48,20 +48,7 @@ void WhenDialogShows(std::function<void(Dialog*)> act)
     poll->start();
 }
 
-void WhenBoxShows(std::function<void(QMessageBox*)> act)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(box);
-    });
-    poll->start();
-}
+void WhenBoxShows(std::function<void(QMessageBox*)> act) { WhenDialogShows<QMessageBox>(std::move(act)); }
 
 QStringList ButtonTexts(QMessageBox* box)
 {

@@ -304,10 +304,11 @@ struct CommandRun {
     std::string output;
 };
 
-CommandRun RunSolve(const std::string& arguments)
+// Runs one of our command-line programs with its output and errors.
+CommandRun RunCommand(const std::string& program, const std::string& arguments)
 {
     CommandRun run;
-    FILE* pipe = ::popen((std::string("'" TAMBLOX_SOLVE_PROGRAM "' ") + arguments + " 2>&1").c_str(), "r");
+    FILE* pipe = ::popen(("'" + program + "' " + arguments + " 2>&1").c_str(), "r");
     if (!pipe)
         return run;
     char buffer[4096];
@@ -317,6 +318,8 @@ CommandRun RunSolve(const std::string& arguments)
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
+
+CommandRun RunSolve(const std::string& arguments) { return RunCommand(TAMBLOX_SOLVE_PROGRAM, arguments); }
 
 } // namespace
 
@@ -371,16 +374,7 @@ TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
                       "Nobody\n####\n#$.#\n####\n\n"
                       "Plus\n5#|#+$.#|5#\n";
     }
-    auto run = [&](const std::string& arguments) {
-        CommandRun result;
-        FILE* pipe = ::popen(("'" TAMBLOX_CONVERT_PROGRAM "' " + arguments + " 2>&1").c_str(), "r");
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            result.output.append(buffer, n);
-        const int status = ::pclose(pipe);
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    };
+    auto run = [](const std::string& arguments) { return RunCommand(TAMBLOX_CONVERT_PROGRAM, arguments); };
     const CommandRun result = run("'" + dir + "collection.txt' '" + dir + "out' --check");
     EXPECT_EQ(result.code, 0) << result.output;
     EXPECT_NE(result.output.find("1: 0001 AB first.qulev: Solvable in 1 move (1 push)."), std::string::npos) << result.output;
