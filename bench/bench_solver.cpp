@@ -47,17 +47,6 @@ std::vector<Level> ReadSet(const std::string& path)
     return levels;
 }
 
-PlayState StartOf(const BoardCells& cells)
-{
-    PlayState s;
-    const GameBoard board = ReadGameBoard(BuildLevelLines("", 0, 0, 0, cells));
-    s.board = board.cells;
-    s.playerX = board.playerX;
-    s.playerY = board.playerY;
-    s.aimsLeft = board.aims;
-    return s;
-}
-
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -119,7 +108,7 @@ int main(int argc, char** argv)
             std::size_t states = 0;
             const auto started = std::chrono::steady_clock::now();
             const std::optional<std::size_t> moves =
-                reference::ShortestSolution(StartOf(set.levels[i].cells), 20'000'000, states);
+                reference::ShortestSolution(StartOf(GameBoardOf(set.levels[i].cells)), 20'000'000, states);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             referenceWorst = std::max(referenceWorst, seconds);
             if (!moves) {

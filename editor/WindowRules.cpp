@@ -45,9 +45,8 @@ QStringList WithAccessLetters(const QStringList& captions)
     return shown;
 }
 
-Arrangement ArrangeAroundLevel(const QRect& levelOuter, const QRect& menuOuter, const QRect& toolbarOuter)
+Arrangement ArrangeAroundLevel(const QRect& levelOuter, const QRect& menuOuter)
 {
-    (void)toolbarOuter;
     Arrangement a;
     a.toolbarTopLeft = QPoint(levelOuter.left() + levelOuter.width(), levelOuter.top());
     a.menuTopLeft = QPoint(levelOuter.left(), levelOuter.top() - menuOuter.height());

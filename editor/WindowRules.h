@@ -30,7 +30,7 @@ struct Arrangement {
     QPoint menuTopLeft;
     QPoint toolbarTopLeft;
 };
-Arrangement ArrangeAroundLevel(const QRect& levelOuter, const QRect& menuOuter, const QRect& toolbarOuter);
+Arrangement ArrangeAroundLevel(const QRect& levelOuter, const QRect& menuOuter);
 
 // Top-left corner that centres a window of the given outer size on a screen:
 // (screen - window) / 2 in each direction, never below 0.

@@ -33,7 +33,6 @@
 #include <atomic>
 #include <thread>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tamblox;
@@ -56,12 +55,6 @@ bool OnBoard(int x, int y) { return x >= 0 && x < BoardPixels && y >= 0 && y < B
 
 int CellAt(int x, int y) { return CellIndex(CellOfPixel(x), CellOfPixel(y)); }
 
-bool PathExists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
 // Index into the palette's pictures of the picture a cell code shows.
 int PictureIndexOf(CellCode code)
 {
@@ -71,9 +64,11 @@ int PictureIndexOf(CellCode code)
     return -1;
 }
 
-ColorValue SwatchColor(ColorSwatch* TformToolbar::*swatch, ColorValue fallback)
+// Colour i of the level (background, line colour A, line colour B) as its
+// swatch holds it.
+ColorValue LevelColor(std::size_t i)
 {
-    return formToolbar ? (formToolbar->*swatch)->Color() : fallback;
+    return formToolbar ? formToolbar->Swatches[i]->Color() : DefaultLevelColors[i];
 }
 
 } // namespace
@@ -152,9 +147,7 @@ bool TformLevel::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
-        BeginChange();
-        RunHandler([&] { pBMouseDown(pB, mouse->button(), mouse->modifiers(), at.x(), at.y()); });
-        EndChange();
+        RunAsChange([&] { pBMouseDown(pB, mouse->button(), mouse->modifiers(), at.x(), at.y()); });
         return true;
     }
     case QEvent::MouseMove: {
@@ -185,9 +178,7 @@ bool TformLevel::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         drop->acceptProposedAction();
-        BeginChange();
-        RunHandler([&] { pBDragDrop(pB, drop->source(), at.x(), at.y()); });
-        EndChange();
+        RunAsChange([&] { pBDragDrop(pB, drop->source(), at.x(), at.y()); });
         return true;
     }
     default:
@@ -201,13 +192,12 @@ void TformLevel::ClearGrid() { Grid.fill(ceFloor); }
 
 void TformLevel::PaintBackgroundColor(QPainter& canvas)
 {
-    PaintBoardFill(canvas, EditorBrush(SwatchColor(&TformToolbar::panelGColor, DefaultBackgroundColor)));
+    PaintBoardFill(canvas, EditorBrush(LevelColor(0)));
 }
 
 void TformLevel::PaintGridLines(QPainter& canvas)
 {
-    tamblox::PaintGridLines(canvas, EditorBrush(SwatchColor(&TformToolbar::panelLColorB, DefaultLineColorB)),
-                            EditorBrush(SwatchColor(&TformToolbar::panelLColorA, DefaultLineColorA)));
+    tamblox::PaintGridLines(canvas, EditorBrush(LevelColor(2)), EditorBrush(LevelColor(1)));
 }
 
 void TformLevel::PaintCell(QPainter& canvas, int column, int row)
@@ -323,20 +313,17 @@ void TformLevel::ColorClick(ColorSwatch* swatch)
 
 TextLines TformLevel::LevelLines() const
 {
-    if (!formToolbar)
-        return BuildLevelLines("", DefaultBackgroundColor, DefaultLineColorA, DefaultLineColorB, Grid);
-    return BuildLevelLines(formToolbar->TitleBytes(), formToolbar->panelGColor->Color(),
-                           formToolbar->panelLColorA->Color(), formToolbar->panelLColorB->Color(), Grid);
+    return BuildLevelLines(formToolbar ? formToolbar->TitleBytes() : std::string(), LevelColor(0), LevelColor(1),
+                           LevelColor(2), Grid);
 }
 
 void TformLevel::SetDefaultColors()
 {
-    formToolbar->panelGColor->SetColor(DefaultBackgroundColor);
-    formToolbar->panelLColorA->SetColor(DefaultLineColorA);
-    formToolbar->panelLColorB->SetColor(DefaultLineColorB);
-    formToolbar->checkBoxGColor->setChecked(true);
-    formToolbar->checkBoxLColorA->setChecked(true);
-    formToolbar->checkBoxLColorB->setChecked(true);
+    // The colours first, then the switches, each in the file's order.
+    for (std::size_t i = 0; i < 3; ++i)
+        formToolbar->Swatches[i]->SetColor(DefaultLevelColors[i]);
+    for (QCheckBox* box : formToolbar->Switches)
+        box->setChecked(true);
 }
 
 void TformLevel::buttonClearClick()
@@ -420,13 +407,11 @@ void TformLevel::buttonLoadClick()
     const TextLines lines = ReadTextLines(ToLocalPath(*chosen), LevelFileLimit, LevelFileLines);
     ClearGrid();
     formToolbar->SetTitleBytes(LineAt(lines, 0));
-    // Each colour is set as soon as its line is read.
-    formToolbar->panelGColor->SetColor(StringToColor(LineAt(lines, 1)));
-    formToolbar->panelLColorA->SetColor(StringToColor(LineAt(lines, 2)));
-    formToolbar->panelLColorB->SetColor(StringToColor(LineAt(lines, 3)));
-    formToolbar->checkBoxGColor->setChecked(formToolbar->panelGColor->Color() != clNone);
-    formToolbar->checkBoxLColorA->setChecked(formToolbar->panelLColorA->Color() != clNone);
-    formToolbar->checkBoxLColorB->setChecked(formToolbar->panelLColorB->Color() != clNone);
+    // Each colour is set as soon as its line is read (lines 1 to 3).
+    for (std::size_t i = 0; i < 3; ++i)
+        formToolbar->Swatches[i]->SetColor(StringToColor(LineAt(lines, i + 1)));
+    for (std::size_t i = 0; i < 3; ++i)
+        formToolbar->Switches[i]->setChecked(formToolbar->Swatches[i]->Color() != clNone);
     Grid = ReadBoardRows(lines);
     pB->update();
 }
@@ -510,11 +495,9 @@ TformLevel::LevelState TformLevel::CurrentState() const
     if (!formToolbar)
         return state;
     state.title = formToolbar->TitleBytes();
-    const ColorSwatch* swatches[3] = {formToolbar->panelGColor, formToolbar->panelLColorA, formToolbar->panelLColorB};
-    const QCheckBox* boxes[3] = {formToolbar->checkBoxGColor, formToolbar->checkBoxLColorA, formToolbar->checkBoxLColorB};
-    for (int i = 0; i < 3; ++i) {
-        state.colours[i] = swatches[i]->Color();
-        state.switches[i] = boxes[i]->isChecked();
+    for (std::size_t i = 0; i < 3; ++i) {
+        state.colours[i] = formToolbar->Swatches[i]->Color();
+        state.switches[i] = formToolbar->Switches[i]->isChecked();
     }
     return state;
 }
@@ -526,13 +509,11 @@ void TformLevel::RestoreState(const LevelState& state)
     Grid = state.grid;
     if (formToolbar) {
         formToolbar->SetTitleBytes(state.title);
-        QCheckBox* boxes[3] = {formToolbar->checkBoxGColor, formToolbar->checkBoxLColorA, formToolbar->checkBoxLColorB};
-        ColorSwatch* swatches[3] = {formToolbar->panelGColor, formToolbar->panelLColorA, formToolbar->panelLColorB};
         // The switches first: switching one off sets its colour, which is set right after.
-        for (int i = 0; i < 3; ++i)
-            boxes[i]->setChecked(state.switches[i]);
-        for (int i = 0; i < 3; ++i)
-            swatches[i]->SetColor(state.colours[i]);
+        for (std::size_t i = 0; i < 3; ++i)
+            formToolbar->Switches[i]->setChecked(state.switches[i]);
+        for (std::size_t i = 0; i < 3; ++i)
+            formToolbar->Swatches[i]->SetColor(state.colours[i]);
     }
     --changeDepth_;
     recorded_ = state;
@@ -540,6 +521,13 @@ void TformLevel::RestoreState(const LevelState& state)
 }
 
 void TformLevel::BeginChange() { ++changeDepth_; }
+
+void TformLevel::RunAsChange(const std::function<void()>& handler)
+{
+    BeginChange();
+    RunHandler(handler);
+    EndChange();
+}
 
 void TformLevel::EndChange()
 {
@@ -566,27 +554,20 @@ void TformLevel::ResetHistory()
     recorded_ = CurrentState();
 }
 
-void TformLevel::buttonUndoClick()
+void TformLevel::StepThroughHistory(std::vector<LevelState>& from, std::vector<LevelState>& to)
 {
     RecordChange(); // a title typed and not yet left counts first
-    if (UndoStates.empty())
+    if (from.empty())
         return;
-    RedoStates.push_back(CurrentState());
-    const LevelState back = UndoStates.back();
-    UndoStates.pop_back();
-    RestoreState(back);
+    to.push_back(CurrentState());
+    const LevelState state = from.back();
+    from.pop_back();
+    RestoreState(state);
 }
 
-void TformLevel::buttonRedoClick()
-{
-    RecordChange();
-    if (RedoStates.empty())
-        return;
-    UndoStates.push_back(CurrentState());
-    const LevelState again = RedoStates.back();
-    RedoStates.pop_back();
-    RestoreState(again);
-}
+void TformLevel::buttonUndoClick() { StepThroughHistory(UndoStates, RedoStates); }
+
+void TformLevel::buttonRedoClick() { StepThroughHistory(RedoStates, UndoStates); }
 
 void TformLevel::buttonCopyClick()
 {

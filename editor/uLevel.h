@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,8 +79,8 @@ public:
     struct LevelState {
         tamblox::BoardCells grid{};
         std::string title;
-        tamblox::ColorValue colours[3] = {0, 0, 0};
-        bool switches[3] = {true, true, true};
+        std::array<tamblox::ColorValue, 3> colours{};
+        std::array<bool, 3> switches{true, true, true};
         bool operator==(const LevelState&) const = default;
     };
     LevelState CurrentState() const;
@@ -88,6 +89,8 @@ public:
     // step once the outermost handler has ended, whatever it did meanwhile.
     void BeginChange();
     void EndChange();
+    // A handler run so, its error reported as every handler's.
+    void RunAsChange(const std::function<void()>& handler);
     // Starts the history afresh from the level as it is now.
     void ResetHistory();
     std::vector<LevelState> UndoStates; // the latest last
@@ -125,6 +128,9 @@ private:
     std::optional<QString> ChooseLevelFile(int filterEntry);
     bool shownOnce_ = false;
     void RecordChange();
+    // Takes the latest state of `from` back onto the level, the level as it
+    // was onto `to`.
+    void StepThroughHistory(std::vector<LevelState>& from, std::vector<LevelState>& to);
     LevelState recorded_; // the level as the last step left it
     int changeDepth_ = 0;
 };

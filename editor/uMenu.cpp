@@ -25,9 +25,12 @@ const QString EditorTitle = QStringLiteral("Quorvane - Tamblox - Editor");
 constexpr int FrameWaitLimit = 300; // milliseconds
 
 // A menu's items get their access letters from their captions, by the rule,
-// whenever the menu is built.
-void ApplyAccessLetters(const QList<QAction*>& items, const QStringList& captions)
+// once the menu is built.
+void ApplyAccessLetters(const QList<QAction*>& items)
 {
+    QStringList captions;
+    for (const QAction* item : items)
+        captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
     const QStringList shown = WithAccessLetters(captions);
     for (int i = 0; i < items.size(); ++i)
         if (!items[i]->isSeparator())
@@ -71,14 +74,12 @@ void TformMenu::CreateMenu()
         // Whatever an item changes of the level is one step to take back.
         connect(action, &QAction::triggered, this, [this, handler] {
             if (formLevel)
-                formLevel->BeginChange();
-            RunHandler([&] { (this->*handler)(); });
-            if (formLevel)
-                formLevel->EndChange();
+                formLevel->RunAsChange([&] { (this->*handler)(); });
+            else
+                RunHandler([&] { (this->*handler)(); });
         });
         return action;
     };
-    auto captionsOf = [](const QList<QAction*>& items, const QStringList& captions) { ApplyAccessLetters(items, captions); };
 
     menuFile = mainMenu->addMenu(QStringLiteral("File"));
     menuLoad = item(menuFile, QStringLiteral("Load"), &TformMenu::menuLoadClick);
@@ -89,9 +90,6 @@ void TformMenu::CreateMenu()
     menuTest = item(menuFile, QStringLiteral("Test"), &TformMenu::menuTestClick);
     menuSpacerC = menuFile->addSeparator();
     menuExit = item(menuFile, QStringLiteral("Exit"), &TformMenu::menuExitClick);
-    captionsOf(menuFile->actions(), {QStringLiteral("Load"), QStringLiteral("Save"), QStringLiteral("-"),
-                                     QStringLiteral("Clear"), QStringLiteral("-"), QStringLiteral("Test"),
-                                     QStringLiteral("-"), QStringLiteral("Exit")});
 
     menuEdit = mainMenu->addMenu(QStringLiteral("Edit"));
     menuUndo = item(menuEdit, QStringLiteral("Undo"), &TformMenu::menuUndoClick);
@@ -99,8 +97,6 @@ void TformMenu::CreateMenu()
     menuSpacerF = menuEdit->addSeparator();
     menuCopy = item(menuEdit, QStringLiteral("Copy level as text"), &TformMenu::menuCopyClick);
     menuPaste = item(menuEdit, QStringLiteral("Paste level from text"), &TformMenu::menuPasteClick);
-    captionsOf(menuEdit->actions(), {QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("-"),
-                                     QStringLiteral("Copy level as text"), QStringLiteral("Paste level from text")});
     // Unlike the other items these have the usual keys. They work while the
     // level or the toolbar window is active; in the title field the field's
     // own keys win (a line edit claims them first).
@@ -116,17 +112,14 @@ void TformMenu::CreateMenu()
     menuImport = item(menuOptions, QStringLiteral("Import a Tamblox standard level"), &TformMenu::menuImportClick);
     menuSpacerE = menuOptions->addSeparator();
     menuCheck = item(menuOptions, QStringLiteral("Check level"), &TformMenu::menuCheckClick);
-    captionsOf(menuOptions->actions(), {QStringLiteral("Fill whole level with Walls"),
-                                        QStringLiteral("Round level with Walls"), QStringLiteral("-"),
-                                        QStringLiteral("Import a Tamblox standard level"), QStringLiteral("-"),
-                                        QStringLiteral("Check level")});
 
     menuHelp = mainMenu->addMenu(QStringLiteral("Help"));
     menuAbout = item(menuHelp, QStringLiteral("About"), &TformMenu::menuAboutClick);
-    captionsOf(menuHelp->actions(), {QStringLiteral("About")});
 
-    captionsOf(mainMenu->actions(), {QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Options"),
-                                     QStringLiteral("Help")});
+    for (QMenu* menu : {menuFile, menuEdit, menuOptions, menuHelp})
+        ApplyAccessLetters(menu->actions());
+    ApplyAccessLetters(mainMenu->actions());
+
 }
 
 void TformMenu::FormCreate() { Closing = false; }
@@ -194,7 +187,7 @@ void TformMenu::FormResize()
 {
     if (Closing || !formLevel || !formToolbar)
         return;
-    const Arrangement a = ArrangeAroundLevel(formLevel->frameGeometry(), frameGeometry(), formToolbar->frameGeometry());
+    const Arrangement a = ArrangeAroundLevel(formLevel->frameGeometry(), frameGeometry());
     formToolbar->move(a.toolbarTopLeft);
     move(a.menuTopLeft);
 }

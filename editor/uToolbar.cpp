@@ -1,6 +1,7 @@
 #include "editor/uToolbar.h"
 
 #include "editor/uLevel.h"
+#include "levelfile/LevelFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileText.h"
 
@@ -28,10 +29,9 @@ TformToolbar::TformToolbar(QWidget* owner) : QWidget(owner, Qt::Tool)
 void TformToolbar::ChangeOfLevel(const std::function<void()>& handler)
 {
     if (formLevel)
-        formLevel->BeginChange();
-    handler();
-    if (formLevel)
-        formLevel->EndChange();
+        formLevel->RunAsChange(handler);
+    else
+        RunHandler(handler);
 }
 
 TformToolbar::~TformToolbar()
@@ -101,21 +101,21 @@ void TformToolbar::CreateControls()
     struct ColourRow {
         ColorSwatch** swatch;
         QCheckBox** box;
-        ColorValue start;
         const char* name;
         void (TformToolbar::*click)();
     };
     const ColourRow rows[3] = {
-        {&panelGColor, &checkBoxGColor, DefaultBackgroundColor, "Background colour", &TformToolbar::checkBoxGColorClick},
-        {&panelLColorA, &checkBoxLColorA, DefaultLineColorA, "Line colour A", &TformToolbar::checkBoxLColorAClick},
-        {&panelLColorB, &checkBoxLColorB, DefaultLineColorB, "Line colour B", &TformToolbar::checkBoxLColorBClick},
+        {&panelGColor, &checkBoxGColor, "Background colour", &TformToolbar::checkBoxGColorClick},
+        {&panelLColorA, &checkBoxLColorA, "Line colour A", &TformToolbar::checkBoxLColorAClick},
+        {&panelLColorB, &checkBoxLColorB, "Line colour B", &TformToolbar::checkBoxLColorBClick},
     };
     for (int i = 0; i < 3; ++i) {
         const ColourRow& row = rows[i];
         const QString name = QString::fromLatin1(row.name);
-        auto* swatch = new ColorSwatch(row.start, panelMenu);
+        const ColorValue start = DefaultLevelColors[std::size_t(i)];
+        auto* swatch = new ColorSwatch(start, panelMenu);
         swatch->setGeometry(10, 288 + 32 * i, 30, 30);
-        swatch->SetColor(row.start);
+        swatch->SetColor(start);
         swatch->setAccessibleName(name);
         swatch->setToolTip(name);
         swatch->setCursor(Qt::PointingHandCursor);
@@ -126,14 +126,12 @@ void TformToolbar::CreateControls()
         box->setAccessibleName(name + QStringLiteral(": Aktivieren"));
         *row.swatch = swatch;
         *row.box = box;
-        connect(swatch, &ColorSwatch::Clicked, this, [this, swatch] {
-            ChangeOfLevel([&] { RunHandler([&] { ColorClick(swatch); }); });
-        });
+        Swatches[std::size_t(i)] = swatch;
+        Switches[std::size_t(i)] = box;
+        connect(swatch, &ColorSwatch::Clicked, this, [this, swatch] { ChangeOfLevel([&] { ColorClick(swatch); }); });
         // Runs on every change of the box's state, by a click or by a command,
         // and not when a box is set to the state it already has.
-        connect(box, &QCheckBox::toggled, this, [this, click = row.click] {
-            ChangeOfLevel([&] { RunHandler([&] { (this->*click)(); }); });
-        });
+        connect(box, &QCheckBox::toggled, this, [this, click = row.click] { ChangeOfLevel([&] { (this->*click)(); }); });
     }
 }
 

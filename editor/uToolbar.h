@@ -35,9 +35,6 @@ inline constexpr std::array<PaletteObject, 9> PaletteObjects = {{
     {"onedir_down.bmp", tamblox::ceOneDirDown, "One-way down"},
 }};
 
-inline constexpr tamblox::ColorValue DefaultBackgroundColor = 10066329; // red, green and blue 153
-inline constexpr tamblox::ColorValue DefaultLineColorA = 0x00FFFFFF;    // clWhite
-inline constexpr tamblox::ColorValue DefaultLineColorB = 0x00C0C0C0;    // clSilver
 
 class TformToolbar : public QWidget {
     Q_OBJECT
@@ -78,6 +75,10 @@ public:
     // The images and radio buttons in the order of PaletteObjects.
     std::array<PaletteImage*, 9> Images{};
     std::array<QRadioButton*, 9> RadioButtons{};
+    // The swatches and their switches in the order of a level file:
+    // background, line colour A, line colour B.
+    std::array<ColorSwatch*, 3> Swatches{};
+    std::array<QCheckBox*, 3> Switches{};
 
     void FormCreate();
     void imageAClick();
@@ -105,7 +106,8 @@ protected:
 
 private:
     void CreateControls();
-    // Runs a handler as one change of the level being edited (undo).
+    // Runs a handler as one change of the level being edited (undo); its
+    // error is reported.
     void ChangeOfLevel(const std::function<void()>& handler);
     void SwitchColor(QCheckBox* box, ColorSwatch* swatch);
 

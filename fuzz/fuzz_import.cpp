@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c != ceWall && c != ceBox && c != ceGoal && c != ceAim && c != cePlayer && c != ceFloor)
             std::abort();
     const std::string title = lines.empty() ? std::string() : lines[0];
-    const TextLines written = BuildLevelLines(title, 10066329, 0xFFFFFF, 0xC0C0C0, cells);
+    const TextLines written = BuildLevelLines(title, DefaultLevelColors[0], DefaultLevelColors[1], DefaultLevelColors[2], cells);
     if (ReadBoardRows(SplitTextLines(JoinTextLines(written))) != cells)
         std::abort();
     return 0;

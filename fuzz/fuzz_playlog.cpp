@@ -18,12 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "5wwwwwwwwwwx", "6          x", "7 b a p   ox", "8          x", "9          x", "xxxxxxxxxxxx",
     };
     const TextLines lines = SplitTextLines(std::string_view(reinterpret_cast<const char*>(data), size));
-    const GameBoard start = ReadGameBoard(level);
-    PlayState state;
-    state.board = start.cells;
-    state.playerX = start.playerX;
-    state.playerY = start.playerY;
-    state.aimsLeft = start.aims;
+    PlayState state = StartOf(ReadGameBoard(level));
     TextLines moveLog;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::optional<Direction> d = DirectionFromMoveWord(lines[i]);

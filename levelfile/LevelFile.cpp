@@ -86,10 +86,12 @@ TextLines BuildLevelLines(const std::string& title, ColorValue background, Color
     return lines;
 }
 
-GameBoard ReadGameBoard(const TextLines& lines)
+GameBoard ReadGameBoard(const TextLines& lines) { return GameBoardOf(ReadBoardRows(lines)); }
+
+GameBoard GameBoardOf(const BoardCells& cells)
 {
     GameBoard board;
-    board.cells = ReadBoardRows(lines);
+    board.cells = cells;
     for (int row = 0; row < BoardRows; ++row)
         for (int column = 0; column < BoardColumns; ++column) {
             CellCode& cell = board.cells[CellIndex(column, row)];

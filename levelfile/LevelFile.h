@@ -14,9 +14,14 @@
 #include "levelfile/Colors.h"
 #include "levelfile/TextLines.h"
 
+#include <array>
 #include <string>
 
 namespace tamblox {
+
+// The colours of a new level, in the order of a level file: background
+// (red, green and blue 153), line colour A (clWhite), line colour B (clSilver).
+inline constexpr std::array<ColorValue, 3> DefaultLevelColors = {10066329, 0x00FFFFFF, 0x00C0C0C0};
 
 // Cell code of a row-line character; anything not in the table is floor.
 CellCode CellFromChar(char c);
@@ -43,5 +48,7 @@ struct GameBoard {
     int aims = 0;
 };
 GameBoard ReadGameBoard(const TextLines& lines);
+// The same from the cells of a level (player cells as cePlayer).
+GameBoard GameBoardOf(const BoardCells& cells);
 
 } // namespace tamblox

@@ -30,6 +30,12 @@ std::string NameWithoutExtension(const std::string& path)
     return name.substr(0, name.size() - ExtensionOf(name).size());
 }
 
+bool PathExists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 bool IsExistingFile(const std::string& path)
 {
     struct stat info {};

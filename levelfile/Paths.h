@@ -25,6 +25,9 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 // The name of a path without its directory and without its extension.
 std::string NameWithoutExtension(const std::string& path);
 
+// True when anything at all has that name (a link to nothing included).
+bool PathExists(const std::string& path);
+
 // True when the path names an existing regular file (a link to one counts).
 bool IsExistingFile(const std::string& path);
 

@@ -474,6 +474,12 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
     auto bytes = [&] {
         return nodes.capacity() * sizeof(Node) + table.Bytes() + queue.size() * sizeof(QueueEntry);
     };
+    // Every end of the search: how many positions and how much memory it took.
+    auto stop = [&](Verdict verdict) {
+        result.states = nodes.size();
+        result.peakBytes = std::max(result.peakBytes, bytes());
+        return finish(verdict);
+    };
     Walks walks;
     std::size_t expanded = 0;
     while (!queue.empty()) {
@@ -495,8 +501,7 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                 pushFrom(chain[i - 1], nodes[chain[i]].stand, nodes[chain[i]].dir);
             pushFrom(goalParent, goalStand, goalDir);
             result.pushes = int(goalPushes);
-            result.states = nodes.size();
-            return finish(Verdict::Solved);
+            return stop(Verdict::Solved);
         }
         Node& node = nodes[entry.node];
         if (node.closed || entry.moves != node.moves + node.estimate || entry.pushes != node.pushes + node.estimate)
@@ -507,9 +512,9 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
 
         if ((++expanded & 255) == 0) {
             if (cancel && cancel->load(std::memory_order_relaxed))
-                return result.states = nodes.size(), finish(Verdict::Cancelled);
+                return stop(Verdict::Cancelled);
             if (std::chrono::steady_clock::now() - started > limits.maxTime)
-                return result.states = nodes.size(), finish(Verdict::GaveUp);
+                return stop(Verdict::GaveUp);
             if (progress)
                 progress(nodes.size());
         }
@@ -584,11 +589,10 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
 
                 const std::uint32_t found = table.Find(nodes, next);
                 if (found == NoNode) {
-                    if (nodes.size() >= limits.maxStates || bytes() >= limits.maxMemoryBytes) {
-                        result.states = nodes.size();
-                        result.peakBytes = std::max(result.peakBytes, bytes());
-                        return finish(Verdict::GaveUp);
-                    }
+                    const std::size_t used = bytes();
+                    if (nodes.size() >= limits.maxStates || used >= limits.maxMemoryBytes)
+                        return stop(Verdict::GaveUp);
+                    result.peakBytes = std::max(result.peakBytes, used);
                     const std::uint32_t estimate = Estimate(level, next);
                     if (estimate == Hopeless)
                         continue;
@@ -596,7 +600,6 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                                      false, estimate});
                     table.Insert(nodes, std::uint32_t(nodes.size() - 1));
                     queue.push({nextMoves + estimate, nextPushes + estimate, nextMoves, std::uint32_t(nodes.size() - 1)});
-                    result.peakBytes = std::max(result.peakBytes, bytes());
                 } else {
                     Node& seen = nodes[found];
                     if (!seen.closed && (nextMoves < seen.moves || (nextMoves == seen.moves && nextPushes < seen.pushes))) {
@@ -611,8 +614,7 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
             }
         }
     }
-    result.states = nodes.size();
-    return finish(Verdict::NoSolution);
+    return stop(Verdict::NoSolution);
 }
 
 std::string VerdictText(const SolveResult& result)

@@ -1,5 +1,6 @@
 // The editor's level commands: clear, fill, round, save, load and import.
 #include "support/EditorFixture.h"
+#include "support/FileSizeLimit.h"
 
 #include "levelfile/Errors.h"
 #include "levelfile/TextLines.h"
@@ -28,29 +29,6 @@ std::string LevelText(const std::string& title, const std::string& colours, std:
         text += std::to_string(r) + rows[r] + "x\r\n";
     return text + "xxxxxxxxxxxx\r\n";
 }
-
-// Writing stops at `bytes` for as long as this lives: the way to make a
-// save fail even for root, who may write anywhere.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_ {};
-    void (*previous_)(int) = nullptr;
-};
 
 std::string Repeat(const std::string& text, int times)
 {

@@ -53,7 +53,7 @@ TEST(Arrangement, ToolbarRightOfTheLevelWindowAndMenuAboveIt)
         {{10, 5, 400, 400}, {0, 0, 531, 40}, {900, 900, 125, 400}, {10, -35}, {410, 5}},
     };
     for (const Case& c : cases) {
-        const Arrangement a = ArrangeAroundLevel(c.level, c.menu, c.toolbar);
+        const Arrangement a = ArrangeAroundLevel(c.level, c.menu); // the toolbar's own place plays no part
         EXPECT_EQ(a.menuTopLeft, c.menuAt);
         EXPECT_EQ(a.toolbarTopLeft, c.toolbarAt);
     }

@@ -349,12 +349,7 @@ struct ReplayOutcome {
 
 ReplayOutcome ReplayThroughRules(const TextLines& log, const TextLines& level)
 {
-    const GameBoard board = ReadGameBoard(level);
-    PlayState state;
-    state.board = board.cells;
-    state.playerX = board.playerX;
-    state.playerY = board.playerY;
-    state.aimsLeft = board.aims;
+    PlayState state = StartOf(ReadGameBoard(level));
     ReplayOutcome outcome;
     for (std::size_t line = 1; line < log.size() && !outcome.solved; ++line) {
         const std::optional<Direction> d = DirectionFromMoveWord(log[line]);

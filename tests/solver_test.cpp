@@ -35,28 +35,11 @@ BoardCells Board(std::vector<std::string> rows)
     return cells;
 }
 
-// The game's start from the cells, as the game reads a level.
-PlayState StartOf(const BoardCells& cells)
-{
-    PlayState state;
-    state.board = cells;
-    for (int i = 0; i < CellCount; ++i) {
-        if (cells[std::size_t(i)] == cePlayer) {
-            state.playerX = i % 10;
-            state.playerY = i / 10;
-            state.board[std::size_t(i)] = ceFloor;
-        }
-        if (cells[std::size_t(i)] == ceAim)
-            ++state.aimsLeft;
-    }
-    return state;
-}
-
 // Replays moves by the rules: true when the last one finishes the level
 // and none before it does; counts the pushes that moved a box.
 bool Replays(const BoardCells& cells, const std::vector<Direction>& moves, int& pushes)
 {
-    PlayState state = StartOf(cells);
+    PlayState state = StartOf(GameBoardOf(cells));
     pushes = 0;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const MoveResult r = ApplyMove(state, moves[i]);
@@ -91,7 +74,7 @@ Optimum PlainSearch(const BoardCells& cells)
     };
     using Entry = std::tuple<int, int, int>; // moves, pushes, position (-1: the end)
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-    positions.push_back({StartOf(cells), {0, 0}});
+    positions.push_back({StartOf(GameBoardOf(cells)), {0, 0}});
     index[keyOf(positions[0].state)] = 0;
     queue.emplace(0, 0, 0);
     while (!queue.empty()) {

@@ -1,5 +1,6 @@
 // Starting a program and waiting for it, and the editor's test play.
 #include "support/EditorFixture.h"
+#include "support/FileSizeLimit.h"
 
 #include "levelfile/TextLines.h"
 #include "platform/uShellExecute.h"
@@ -200,16 +201,8 @@ TEST_F(TestPlay, AFileThatCannotBeWrittenEndsTestBeforeAnythingIsDisabled)
     InstallGame();
     Start();
     {
-        // writing stops after 20 bytes, for root as for anyone
-        rlimit saved {};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = 20;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        FileSizeLimit limit(20);
         menu->menuTest->trigger();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
     }
     ASSERT_EQ(dialogs.Kind("error").size(), 1u);
     EXPECT_TRUE(dialogs.Kind("error")[0].text.contains(QStringLiteral("kann nicht erstellt werden")));

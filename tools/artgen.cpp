@@ -394,47 +394,51 @@ void IconCrate(QPainter& p, const QRectF& r, const QColor& fill, const QColor& p
     p.drawLine(r.topRight() + QPointF(-m, m), r.bottomLeft() + QPointF(m, -m));
 }
 
-// The game: a green crate on its red aim between two wooden ones.
-QImage GameIcon(int size)
+// A transparent square icon of the given size, drawn on a 64 by 64 grid.
+QImage Icon(int size, const Drawing& draw)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 64.0, size / 64.0);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(210, 40, 40));
-    p.drawEllipse(QPointF(32, 44), 14, 5);
-    IconCrate(p, QRectF(2, 26, 20, 20), QColor(222, 160, 80), QColor(120, 70, 22));
-    IconCrate(p, QRectF(42, 26, 20, 20), QColor(222, 160, 80), QColor(120, 70, 22));
-    IconCrate(p, QRectF(18, 10, 28, 28), QColor(90, 190, 80), QColor(24, 92, 34));
+    draw(p);
     return image;
+}
+
+// The game: a green crate on its red aim between two wooden ones.
+QImage GameIcon(int size)
+{
+    return Icon(size, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(210, 40, 40));
+        p.drawEllipse(QPointF(32, 44), 14, 5);
+        IconCrate(p, QRectF(2, 26, 20, 20), QColor(222, 160, 80), QColor(120, 70, 22));
+        IconCrate(p, QRectF(42, 26, 20, 20), QColor(222, 160, 80), QColor(120, 70, 22));
+        IconCrate(p, QRectF(18, 10, 28, 28), QColor(90, 190, 80), QColor(24, 92, 34));
+    });
 }
 
 // The editor: a wooden crate with a pencil across it.
 QImage EditorIcon(int size)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    IconCrate(p, QRectF(4, 12, 44, 44), QColor(222, 160, 80), QColor(120, 70, 22));
-    p.translate(42, 22);
-    p.rotate(45);
-    p.setPen(QPen(QColor(40, 40, 40), 1.5));
-    p.setBrush(QColor(255, 200, 40));
-    p.drawRect(QRectF(-5, -16, 10, 24));
-    p.setBrush(QColor(240, 130, 130));
-    p.drawRect(QRectF(-5, -21, 10, 5));
-    QPainterPath tip;
-    tip.moveTo(-5, 8);
-    tip.lineTo(5, 8);
-    tip.lineTo(0, 17);
-    tip.closeSubpath();
-    p.setBrush(QColor(240, 220, 180));
-    p.drawPath(tip);
-    return image;
+    return Icon(size, [](QPainter& p) {
+        IconCrate(p, QRectF(4, 12, 44, 44), QColor(222, 160, 80), QColor(120, 70, 22));
+        p.translate(42, 22);
+        p.rotate(45);
+        p.setPen(QPen(QColor(40, 40, 40), 1.5));
+        p.setBrush(QColor(255, 200, 40));
+        p.drawRect(QRectF(-5, -16, 10, 24));
+        p.setBrush(QColor(240, 130, 130));
+        p.drawRect(QRectF(-5, -21, 10, 5));
+        QPainterPath tip;
+        tip.moveTo(-5, 8);
+        tip.lineTo(5, 8);
+        tip.lineTo(0, 17);
+        tip.closeSubpath();
+        p.setBrush(QColor(240, 220, 180));
+        p.drawPath(tip);
+    });
 }
 
 } // namespace

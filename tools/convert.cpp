@@ -22,9 +22,6 @@ using namespace tamblox;
 
 namespace {
 
-// The default colours of a new level in the editor.
-constexpr ColorValue Background = 10066329, LineA = 0x00FFFFFF, LineB = 0x00C0C0C0;
-
 // A file name that every file system takes: the number, then the title with
 // everything but letters, digits, blank, "-", "_" and "." left out.
 std::string FileName(int number, const std::string& title)
@@ -88,7 +85,8 @@ int main(int argc, char* argv[])
         }
         const std::string name = FileName(number, levels[i].title);
         try {
-            WriteTextLines(outDir + name, BuildLevelLines(levels[i].title, Background, LineA, LineB, board->cells));
+            WriteTextLines(outDir + name, BuildLevelLines(levels[i].title, DefaultLevelColors[0], DefaultLevelColors[1],
+                                                          DefaultLevelColors[2], board->cells));
         } catch (const std::exception& error) {
             std::printf("%d: %s\n", number, error.what());
             ++failed;

@@ -97,6 +97,16 @@ MoveResult ApplyMove(PlayState& state, Direction d)
     return result;
 }
 
+PlayState StartOf(const GameBoard& level)
+{
+    PlayState state;
+    state.board = level.cells;
+    state.playerX = level.playerX;
+    state.playerY = level.playerY;
+    state.aimsLeft = level.aims;
+    return state;
+}
+
 std::string_view MoveWord(Direction d)
 {
     static constexpr std::string_view words[] = {"right", "left", "up", "down"};

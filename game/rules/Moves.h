@@ -4,6 +4,7 @@
 #pragma once
 
 #include "levelfile/CellCode.h"
+#include "levelfile/LevelFile.h"
 
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ struct MoveResult {
     bool finished = false; // a push left no aim uncovered
 };
 MoveResult ApplyMove(PlayState& state, Direction d);
+
+// The state a level starts in, as the game loads it.
+PlayState StartOf(const GameBoard& level);
 
 // "right", "left", "up", "down".
 std::string_view MoveWord(Direction d);
