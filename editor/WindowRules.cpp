@@ -1,7 +1,5 @@
 #include "editor/WindowRules.h"
 
-#include <algorithm>
-
 std::vector<int> AccessLetterPositions(const QStringList& captions)
 {
     std::vector<int> positions;
@@ -51,10 +49,4 @@ Arrangement ArrangeAroundLevel(const QRect& levelOuter, const QRect& menuOuter)
     a.toolbarTopLeft = QPoint(levelOuter.left() + levelOuter.width(), levelOuter.top());
     a.menuTopLeft = QPoint(levelOuter.left(), levelOuter.top() - menuOuter.height());
     return a;
-}
-
-QPoint CentredPosition(const QRect& screen, const QSize& windowOuter)
-{
-    return QPoint(screen.left() + std::max(0, (screen.width() - windowOuter.width()) / 2),
-                  screen.top() + std::max(0, (screen.height() - windowOuter.height()) / 2));
 }

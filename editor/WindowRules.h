@@ -4,7 +4,6 @@
 
 #include <QPoint>
 #include <QRect>
-#include <QSize>
 #include <QStringList>
 
 #include <vector>
@@ -31,7 +30,3 @@ struct Arrangement {
     QPoint toolbarTopLeft;
 };
 Arrangement ArrangeAroundLevel(const QRect& levelOuter, const QRect& menuOuter);
-
-// Top-left corner that centres a window of the given outer size on a screen:
-// (screen - window) / 2 in each direction, never below 0.
-QPoint CentredPosition(const QRect& screen, const QSize& windowOuter);

@@ -3,11 +3,19 @@
 #include "editor/uMenu.h"
 #include "editor/uToolbar.h"
 #include "platform/ErrorReport.h"
+#include "platform/Windows.h"
 
 #include <QApplication>
 
+#include <cstdlib>
+
 int main(int argc, char* argv[])
 {
+    // The windows stand as one block, which needs window positions: a
+    // Wayland compositor does not let a program set them, XWayland does.
+    const std::string platform = tamblox::PlatformForPlacedWindows([](const char* name) { return std::getenv(name); });
+    if (!platform.empty())
+        ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane_tamblox_editor"));
     tamblox::SetApplicationTitle(QStringLiteral("Quorvane - Tamblox - Editor"));

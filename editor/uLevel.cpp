@@ -13,6 +13,7 @@
 #include "platform/FileText.h"
 #include "platform/ProgramDir.h"
 #include "platform/uShellExecute.h"
+#include "platform/Windows.h"
 #include "solver/Solver.h"
 
 #include <QCheckBox>
@@ -52,6 +53,35 @@ const char* const GameProgramName = "quorvane_tamblox";
 // Positions outside the board (a display scaled by a factor that does not
 // divide evenly) never reach the grid.
 bool OnBoard(int x, int y) { return x >= 0 && x < BoardPixels && y >= 0 && y < BoardPixels; }
+
+// Everything by which a user acts on the canvas.
+bool IsInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int CellAt(int x, int y) { return CellIndex(CellOfPixel(x), CellOfPixel(y)); }
 
@@ -93,7 +123,8 @@ void TformLevel::CreateControls()
 {
     setWindowTitle(QStringLiteral("Level"));
     // A tool window without caption buttons: it can be moved, not closed.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    UseCaptionWithoutButtons(this);
+    UseWindowFont(this);
     setFixedSize(BoardPixels, BoardPixels);
 
     pB = new QWidget(this);
@@ -130,20 +161,25 @@ void TformLevel::showEvent(QShowEvent* event)
     FormShow();
 }
 
-void TformLevel::CentreOnScreen()
-{
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-        move(CentredPosition(screen->geometry(), frameGeometry().size()));
-}
+void TformLevel::CentreOnScreen() { tamblox::CentreOnScreen(this); }
 
 bool TformLevel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != pB)
         return QWidget::eventFilter(watched, event);
+    // The filter runs before a disabled widget drops its input: while the
+    // canvas is disabled (during test play) no input may reach the grid.
+    if (!pB->isEnabled() && IsInputEvent(event->type())) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
+            static_cast<QDropEvent*>(event)->ignore();
+        return true;
+    }
     switch (event->type()) {
     case QEvent::Paint:
         RunHandler([&] { pBPaint(pB); });
         return true;
+    // The second press of a double click is a press like the first.
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
@@ -375,13 +411,10 @@ void TformLevel::buttonSaveClick()
     SaveDialogFileName = *chosen;
     const std::string chosenPath = ToLocalPath(*chosen);
     const std::string path = WithExtension(chosenPath, ".qulev");
-    // The dialog asked about the name it was given; another file that the
-    // forced extension names is not replaced without asking too.
-    if (path != chosenPath && PathExists(path)) {
-        const QString question = QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(FromLocalPath(path));
-        if (Dialogs().Confirm(question, ConfirmButtons::YesNo) != ConfirmAnswer::Yes)
-            return;
-    }
+    // The file written (the forced extension may name another than the
+    // one chosen) is not replaced without asking.
+    if (!MayReplace(path))
+        return;
     WriteTextLines(path, lines);
 }
 

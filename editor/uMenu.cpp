@@ -5,15 +5,13 @@
 #include "editor/uToolbar.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/Windows.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QWindow>
 #include <QMenuBar>
-#include <QTimer>
+#include <QWindowStateChangeEvent>
 
-#include <memory>
+#include <vector>
 
 TformMenu* formMenu = nullptr;
 
@@ -22,7 +20,6 @@ using namespace tamblox;
 namespace {
 
 const QString EditorTitle = QStringLiteral("Quorvane - Tamblox - Editor");
-constexpr int FrameWaitLimit = 300; // milliseconds
 
 // A menu's items get their access letters from their captions, by the rule,
 // once the menu is built.
@@ -46,11 +43,8 @@ TformMenu::TformMenu(QWidget* owner) : QMainWindow(owner)
     // A thin frame that cannot be resized, and only the close button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    QFont windowFont = font();
-    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-    windowFont.setPointSize(8);
-    setFont(windowFont);
     CreateMenu();
+    UseWindowFont(this);
     auto* client = new QWidget(this);
     client->setFixedSize(531, 1);
     setCentralWidget(client);
@@ -143,35 +137,33 @@ void TformMenu::showEvent(QShowEvent* event)
         return;
     FormShow();
     // The first arrangement runs once all three windows are on the screen
-    // with their frames: a window manager reports a frame only some time
-    // after a window is shown, and the arrangement works on outer
-    // rectangles. Without a window manager no frame ever comes; then the
-    // wait ends after FrameWaitLimit.
-    auto* poll = new QTimer(this);
-    poll->setInterval(10);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    connect(poll, &QTimer::timeout, this, [this, poll, started] {
-        QWidget* windows[] = {this, formLevel, formToolbar};
-        bool exposed = true;
-        bool framed = true;
-        for (QWidget* w : windows) {
-            QWindow* handle = w ? w->windowHandle() : nullptr;
-            exposed = exposed && handle && handle->isExposed();
-            framed = framed && handle && handle->frameMargins().top() > 0;
-        }
-        const bool frameless = QGuiApplication::platformName() != QStringLiteral("xcb");
-        if (!exposed || (!framed && !frameless && started->elapsed() < FrameWaitLimit))
-            return;
-        poll->stop();
-        poll->deleteLater();
+    // with their frames: the arrangement works on outer rectangles.
+    std::vector<QWidget*> windows{this};
+    for (QWidget* w : {static_cast<QWidget*>(formLevel), static_cast<QWidget*>(formToolbar)})
+        if (w)
+            windows.push_back(w);
+    WhenFramed(windows, [this] {
         // The level window's centring could count its frame only now.
         if (formLevel)
             formLevel->CentreOnScreen();
         arranging_ = true;
         RunHandler([this] { FormResize(); });
     });
-    poll->start();
+}
+
+void TformMenu::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // The three windows are one block: restored from the task bar, the menu
+    // window brings back the other two (a window manager may have minimised
+    // them on their own).
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
+        for (QWidget* w : {static_cast<QWidget*>(formLevel), static_cast<QWidget*>(formToolbar)})
+            if (w && w->isVisible() && (w->windowState() & Qt::WindowMinimized))
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
 }
 
 void TformMenu::resizeEvent(QResizeEvent* event)

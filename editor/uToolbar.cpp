@@ -4,18 +4,38 @@
 #include "levelfile/LevelFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileText.h"
+#include "platform/Windows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QValidator>
 
 #include <limits>
 
 using namespace tamblox;
 
 TformToolbar* formToolbar = nullptr;
+
+namespace {
+
+// Replaces every character that would end a line of a text file (CR, LF,
+// and NUL, which ends the text for the reader) by a space.
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (QChar& c : input)
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0))
+                c = QLatin1Char(' ');
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 TformToolbar::TformToolbar(QWidget* owner) : QWidget(owner, Qt::Tool)
 {
@@ -44,7 +64,8 @@ void TformToolbar::CreateControls()
 {
     setWindowTitle(QStringLiteral("Toolbar"));
     // A tool window without caption buttons: it can be moved, not closed.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    UseCaptionWithoutButtons(this);
+    UseWindowFont(this);
     setFixedSize(125, 400);
     move(641, 210);
 
@@ -56,6 +77,9 @@ void TformToolbar::CreateControls()
     editTitle = new QLineEdit(panelMenu);
     editTitle->setGeometry(10, 24, 103, 21);
     editTitle->setMaxLength(std::numeric_limits<int>::max());
+    // A title is one line of the level file: a line break typed or pasted
+    // into the field becomes a space.
+    editTitle->setValidator(new OneLineValidator(editTitle));
     editTitle->setAccessibleName(QStringLiteral("Title"));
     labelTitle->setBuddy(editTitle);
     // An edited title counts as a change once the field is left.

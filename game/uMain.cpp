@@ -7,6 +7,7 @@
 #include "platform/ErrorReport.h"
 #include "levelfile/Errors.h"
 #include "platform/FileText.h"
+#include "platform/Windows.h"
 #include "platform/ProgramDir.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/Paths.h"
@@ -137,10 +138,7 @@ void TformMain::CreateControls()
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, Qt::white);
     setPalette(windowPalette);
-    QFont windowFont = font();
-    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-    windowFont.setPointSize(8);
-    setFont(windowFont);
+    UseWindowFont(this);
 
     panelTop = MakePanel(this, Qt::white, QRect(0, 0, 422, 60));
     imageHeader = new QLabel(panelTop);
@@ -757,6 +755,8 @@ void TformMain::DoFormSaveLog()
     if (!chosen)
         return;
     const std::string path = WithExtension(ToLocalPath(*chosen), ".qulog");
+    if (!MayReplace(path))
+        return;
     WriteTextLines(path, BuildPlayLogLines(LevelFile, MoveLog));
 }
 

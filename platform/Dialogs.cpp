@@ -1,9 +1,14 @@
 #include "platform/Dialogs.h"
 
+#include "levelfile/Paths.h"
+#include "platform/FileText.h"
+#include "platform/Windows.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -36,13 +41,12 @@ QStringList QtFilters(const QString& filter)
 int ExecCentred(QDialog& dialog)
 {
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.adjustSize();
-    CentreOnScreen(&dialog);
+    CentreWhenShown(&dialog);
     return dialog.exec();
 }
 
-// The save dialog asks before overwriting (the default); both accept names
-// of files that do not exist yet.
+// Both accept names of files that do not exist yet. The save dialog's own
+// overwrite question is off: the caller asks in the programs' own box.
 std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(QApplication::activeWindow());
@@ -54,6 +58,7 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDial
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.directory.isEmpty())
         dialog.setDirectory(request.directory);
     if (!request.fileName.isEmpty())
@@ -141,14 +146,13 @@ DialogService& Dialogs() { return installedService ? *installedService : RealSer
 
 void SetDialogService(DialogService* service) { installedService = service; }
 
-void CentreOnScreen(QWidget* window)
+bool MayReplace(const std::string& path)
 {
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    // A directory is not replaced: writing there fails with its own error.
+    if (!PathExists(path) || QFileInfo(FromLocalPath(path)).isDir())
+        return true;
+    const QString question = QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(FromLocalPath(path));
+    return Dialogs().Confirm(question, ConfirmButtons::YesNo) == ConfirmAnswer::Yes;
 }
 
 ConfirmAnswer QtDialogService::Confirm(const QString& text, ConfirmButtons buttons)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -36,7 +37,8 @@ public:
     virtual void Inform(const QString& text) = 0;
     // Error icon, the caption given, one OK button.
     virtual void ShowError(const QString& caption, const QString& text) = 0;
-    // Save dialog that asks before overwriting; nothing when cancelled.
+    // Save dialog; nothing when cancelled. It does not ask before
+    // overwriting: the caller asks with MayReplace about the file it writes.
     virtual std::optional<QString> SaveFileName(const FileDialogRequest& request) = 0;
     // Open dialog that accepts names of files that do not exist; nothing when cancelled.
     virtual std::optional<QString> OpenFileName(const FileDialogRequest& request) = 0;
@@ -62,8 +64,10 @@ inline const QString LabelNo = QStringLiteral("&Nein");
 inline const QString LabelRetry = QStringLiteral("&Wiederholen");
 inline const QString LabelOk = QStringLiteral("OK");
 
-// Puts a top-level window in the middle of the screen it is on.
-void CentreOnScreen(QWidget* window);
+// Whether a file about to be written may be replaced: yes when there is
+// none (or a directory, which no write replaces); otherwise the confirmation box asks "PATH already exists.\nDo you
+// want to replace it?".
+bool MayReplace(const std::string& path);
 
 class QtDialogService : public DialogService {
 public:

@@ -3,9 +3,13 @@
 #include "support/FileSizeLimit.h"
 
 #include "levelfile/Errors.h"
+#include "levelfile/Paths.h"
 #include "levelfile/TextLines.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -83,7 +87,15 @@ protected:
         dialogs.AnswerFile(QPath(name));
         menu->menuImport->trigger();
     }
+    // Chooses the name in the save dialog; should the file written exist,
+    // the question whether to replace it is answered Yes.
     void Save(const std::string& name)
+    {
+        if (QFileInfo::exists(QPath(WithExtension(name, ".qulev"))))
+            dialogs.Answer(ConfirmAnswer::Yes);
+        ChooseSaveName(name);
+    }
+    void ChooseSaveName(const std::string& name)
     {
         dialogs.AnswerFile(QPath(name));
         menu->menuSave->trigger();
@@ -206,16 +218,22 @@ TEST_F(Commands, SaveAsksBeforeReplacingAnotherFileThatTheForcedExtensionNames)
     WriteFile("keep.qulev", "precious");
     toolbar->SetTitleBytes("New");
     dialogs.Answer(ConfirmAnswer::No);
-    Save("keep.txt");
+    ChooseSaveName("keep.txt");
     ASSERT_EQ(dialogs.Kind("confirm").size(), 1u);
     EXPECT_TRUE(dialogs.Kind("confirm")[0].text.contains(QPath("keep.qulev")));
     EXPECT_EQ(ReadFile("keep.qulev"), "precious");
     dialogs.Answer(ConfirmAnswer::Yes);
-    Save("keep.txt");
+    ChooseSaveName("keep.txt");
     EXPECT_EQ(ReadFile("keep.qulev").substr(0, 5), "New\r\n");
-    // the dialog itself asked about a name it was given: no second question
-    Save("keep.qulev");
-    EXPECT_EQ(dialogs.Kind("confirm").size(), 2u);
+    // a name chosen as it stands gets the same question in the same box
+    // (the save dialog's own question is off)
+    toolbar->SetTitleBytes("Newer");
+    dialogs.Answer(ConfirmAnswer::Closed);
+    ChooseSaveName("keep.qulev");
+    ASSERT_EQ(dialogs.Kind("confirm").size(), 3u);
+    EXPECT_EQ(dialogs.Kind("confirm")[2].text,
+              QPath("keep.qulev") + QStringLiteral(" already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(ReadFile("keep.qulev").substr(0, 5), "New\r\n");
 }
 
 TEST_F(Commands, SaveAndLoadGiveBackTheLevelWithBoxesFollowingClNone)
@@ -426,6 +444,28 @@ TEST_F(Commands, TitlesAreBytes)
     Load("utf8.qulev");
     EXPECT_EQ(toolbar->editTitle->text(), QStringLiteral("Über"));
     EXPECT_EQ(toolbar->TitleBytes(), "\xC3\x9C" "ber");
+}
+
+TEST_F(Commands, ATitleIsOneLineWhateverIsTypedOrPastedIntoIt)
+{
+    Start();
+    toolbar->editTitle->clear();
+    // pasted: CR LF, a lone LF and a lone CR, and a NUL each become a space
+    QGuiApplication::clipboard()->setText(QStringLiteral("first\r\nsecond\nthird\rfourth") + QChar(0) + QStringLiteral("end"));
+    toolbar->editTitle->paste();
+    EXPECT_EQ(toolbar->editTitle->text(), QStringLiteral("first  second third fourth end"));
+    // typed or set by a program, the same
+    toolbar->editTitle->insert(QStringLiteral("\n!"));
+    EXPECT_EQ(toolbar->editTitle->text(), QStringLiteral("first  second third fourth end !"));
+    Save("one line.qulev");
+    const TextLines lines = SplitTextLines(ReadFile("one line.qulev"));
+    ASSERT_EQ(lines.size(), 17u);
+    EXPECT_EQ(lines[0], "first  second third fourth end !");
+    dialogs.Answer(ConfirmAnswer::Yes);
+    menu->menuClear->trigger();
+    Load("one line.qulev");
+    EXPECT_TRUE(Errors().isEmpty());
+    EXPECT_EQ(toolbar->TitleBytes(), "first  second third fourth end !");
 }
 
 TEST_F(Commands, FailedSaveReportsTheCreateErrorAndKeepsTheOldFile)

@@ -3,8 +3,11 @@
 
 #include "editor/WindowRules.h"
 #include "platform/BoardPainting.h"
+#include "platform/Windows.h"
 
 #include <QCloseEvent>
+#include <QAbstractButton>
+#include <QFontInfo>
 #include <QLabel>
 #include <QtTest/qtestspontaneevent.h>
 #include <QScreen>
@@ -234,6 +237,38 @@ TEST_F(EditorWindows, LevelAndToolbarRefuseToBeClosedByTheUser)
         EXPECT_FALSE(byWindowSystem.isAccepted()) << w->windowTitle().toStdString();
     }
     EXPECT_FALSE(menu->Closing);
+}
+
+TEST_F(EditorWindows, OneSmallFontForEveryWindowAndMenuAndEveryCaptionFitsItsBox)
+{
+    Start();
+    const QFont font = WindowFont();
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
+    for (QWidget* w : {static_cast<QWidget*>(menu.get()), static_cast<QWidget*>(level), static_cast<QWidget*>(toolbar)})
+        EXPECT_EQ(w->font(), font) << w->windowTitle().toStdString();
+    for (QMenu* m : {menu->menuFile, menu->menuEdit, menu->menuOptions, menu->menuHelp})
+        EXPECT_EQ(m->font(), font) << m->title().toStdString();
+    // every caption of the palette fits its control, and the control's
+    // caption the window
+    int captions = 0;
+    for (QWidget* control : toolbar->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(control))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            text = button->text();
+        if (text.isEmpty())
+            continue;
+        ++captions;
+        const int needed = control->sizeHint().width();
+        const int left = control->mapTo(toolbar, QPoint(0, 0)).x();
+        EXPECT_LE(needed, control->width()) << text.toStdString();
+        EXPECT_LE(left + needed, toolbar->width()) << text.toStdString();
+        EXPECT_LE(control->sizeHint().height(), control->height() + 4) << text.toStdString();
+    }
+    EXPECT_EQ(captions, 6); // Title:, Objects:, Colors: and three times Aktivieren
+    EXPECT_LE(menu->mainMenu->sizeHint().width(), 531);
 }
 
 // ---- the canvas ---------------------------------------------------------------------
@@ -482,6 +517,30 @@ TEST_F(Canvas, DropMovesTheObjectAndOverwritesTheTarget)
     // only drags that began on the canvas are accepted
     EXPECT_FALSE(level->pBDragOver(level->pB, toolbar->imageB, 10, 10));
     EXPECT_FALSE(level->pBDragOver(level->pB, nullptr, 10, 10));
+}
+
+TEST_F(Canvas, EveryPressOfADoubleClickIsAPress)
+{
+    Start();
+    int drags = 0;
+    level->StartDrag = [&] { ++drags; };
+    // What a widget gets of a double click: press, release, then the
+    // second press as a double click, and its release.
+    auto doubleClick = [&](Qt::MouseButton button, QPoint at) {
+        QTest::mousePress(level->pB, button, {}, at);
+        QTest::mouseRelease(level->pB, button, {}, at);
+        QTest::mouseDClick(level->pB, button, {}, at);
+        QTest::mouseRelease(level->pB, button, {}, at);
+    };
+    // a right double click on an empty cell: the first press places the
+    // wall, the second erases it
+    doubleClick(Qt::RightButton, QPoint(85, 125));
+    EXPECT_EQ(Cell(2, 3), ceFloor);
+    // a left double click: placed, then grabbed for a drag
+    doubleClick(Qt::LeftButton, QPoint(45, 45));
+    EXPECT_EQ(Cell(1, 1), ceWall);
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(level->DragFrom, QPoint(45, 45));
 }
 
 // ---- the palette ---------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/Picture.h"
 #include "support/ScriptedDialogs.h"
 #include "platform/Wait.h"
+#include "platform/Windows.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -24,6 +25,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
 
 using namespace tamblox;
 
@@ -437,4 +439,31 @@ TEST(WaitPumping, ModalBoxHoldsTheWaitWhichEndsAtOnceWhenItsTimeIsUsedUp)
     EXPECT_GE(closedAt, 200);
     EXPECT_GE(returnedAt, closedAt);
     EXPECT_LT(returnedAt - closedAt, 60); // not another 100 ms after the box
+}
+
+TEST(DisplayPlatform, XWaylandWhereAWaylandSessionHasAnXServerUnlessTheUserChose)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::string platform;
+    };
+    const Case cases[] = {
+        {"X11 session", {{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}, ""},
+        {"Wayland with XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, "xcb"},
+        {"Wayland session type only", {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":1"}}, "xcb"},
+        {"Wayland without an X server", {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}}, ""},
+        {"empty DISPLAY", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ""}}, ""},
+        {"user chose Wayland", {{"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}}, ""},
+        {"user chose offscreen", {{"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "offscreen"}}, ""},
+        {"empty choice is none", {{"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", ""}}, "xcb"},
+        {"nothing at all", {}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto environment = [&](const char* name) -> const char* {
+            const auto it = c.environment.find(name);
+            return it == c.environment.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(PlatformForPlacedWindows(environment), c.platform) << c.name;
+    }
 }

@@ -78,10 +78,14 @@ TEST_F(PlayLogs, SavedLogReplaysToTheReplayResult)
     EXPECT_EQ(save.request.defaultSuffix, QStringLiteral("qulog"));
     EXPECT_EQ(ReadBytes(Path("mine.qulog")), "two.qulev\r\ndown\r\nup\r\nright\r\nright\r\nright\r\n");
 
-    // saving again writes the same file; a chosen extension is replaced
+    // saving again writes the same file, after asking whether to replace
+    // it; a chosen extension is replaced
+    dialogs.Answer(ConfirmAnswer::Yes);
     dialogs.Answer(ConfirmAnswer::Yes);
     dialogs.AnswerFile(QString::fromStdString(Path("mine.txt")));
     w->buttonWinLog->click();
+    EXPECT_EQ(dialogs.Kind(QStringLiteral("confirm")).back().text,
+              QString::fromStdString(Path("mine.qulog")) + QStringLiteral(" already exists.\nDo you want to replace it?"));
     EXPECT_EQ(ReadBytes(Path("mine.qulog")), "two.qulev\r\ndown\r\nup\r\nright\r\nright\r\nright\r\n");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("mine.txt"))));
 
@@ -230,6 +234,7 @@ TEST_F(PlayLogs, SavingThroughALinkKeepsTheLink)
     ASSERT_EQ(::symlink("kept/target.qulog", Path("link.qulog").c_str()), 0);
     WinByKeys();
     dialogs.Answer(ConfirmAnswer::Yes);
+    dialogs.Answer(ConfirmAnswer::Yes); // replace what the link names
     dialogs.AnswerFile(QString::fromStdString(Path("link.qulog")));
     w->buttonWinLog->click();
     EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("link.qulog"))).isSymLink());

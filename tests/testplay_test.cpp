@@ -6,6 +6,8 @@
 #include "platform/uShellExecute.h"
 
 #include <QElapsedTimer>
+#include <QMimeData>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <csignal>
@@ -176,6 +178,47 @@ TEST_F(TestPlay, TheGamePlaysATemporaryCopyWhileTheEditorWaitsDisabled)
     EXPECT_EQ(toolbar->TitleBytes(), "Under test");
     EXPECT_EQ(toolbar->panelLColorB->Color(), clNone);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(TestPlay, TheCanvasTakesNoInputWhileTheGameRuns)
+{
+    InstallGame("sleep 0.4");
+    Start();
+    level->Grid[CellIndex(2, 2)] = ceBox;
+    int drags = 0;
+    level->StartDrag = [&] { ++drags; };
+    const BoardCells grid = level->Grid;
+    bool tried = false;
+    QTimer::singleShot(150, [&] {
+        tried = true;
+        QWidget* canvas = level->pB;
+        // the real canvas, as the mouse reaches it: clicks on an empty and
+        // on an occupied cell, a double click, a grab for a drag, the wheel
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(15, 15));
+        QTest::mouseClick(canvas, Qt::RightButton, {}, QPoint(95, 95));
+        QTest::mouseDClick(canvas, Qt::RightButton, {}, QPoint(55, 15));
+        QTest::mouseRelease(canvas, Qt::RightButton, {}, QPoint(55, 15));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(95, 95));
+        QTest::mouseMove(canvas, QPoint(135, 95));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(135, 95));
+        QWheelEvent wheel(QPointF(15, 15), canvas->mapToGlobal(QPointF(15, 15)), {}, {0, 120}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas, &wheel);
+        // a drop of a drag of the canvas itself
+        auto* data = new QMimeData;
+        QDropEvent drop(QPointF(135, 95), Qt::MoveAction, data, Qt::LeftButton, {});
+        level->DragFrom = QPoint(95, 95);
+        QCoreApplication::sendEvent(canvas, &drop);
+        EXPECT_FALSE(drop.isAccepted());
+        delete data;
+    });
+    menu->menuTest->trigger();
+    ASSERT_TRUE(tried);
+    EXPECT_EQ(level->Grid, grid);
+    EXPECT_EQ(drags, 0);
+    // enabled again, the canvas takes clicks as before
+    QTest::mouseClick(level->pB, Qt::LeftButton, {}, QPoint(15, 15));
+    EXPECT_EQ(Cell(0, 0), ceWall);
 }
 
 TEST_F(TestPlay, EveryWayTheGameEndsLeadsToTheSameCleanUp)
