@@ -162,8 +162,8 @@ void TformMenu::changeEvent(QEvent* event)
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
         for (QWidget* w : {static_cast<QWidget*>(formLevel), static_cast<QWidget*>(formToolbar)})
-            if (w && w->isVisible() && (w->windowState() & Qt::WindowMinimized))
-                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            if (w && w->isVisible())
+                RestoreWindow(w);
 }
 
 void TformMenu::resizeEvent(QResizeEvent* event)

@@ -258,7 +258,7 @@ void TformMain::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    CentreOnScreen(this);
+    CentreWhenShown(this);
     RunHandler([&] { FormShow(); });
 }
 

@@ -1,7 +1,9 @@
 #include "platform/Windows.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
@@ -10,8 +12,13 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 namespace tamblox {
 
@@ -98,24 +105,115 @@ void WhenFramed(std::vector<QWidget*> windows, std::function<void()> then)
     poll->start();
 }
 
+namespace {
+
+// Keeps a window centred while it settles: a message box lays itself out
+// again after it is shown (a long text wraps), and a frame comes later still.
+class KeepCentred : public QObject {
+public:
+    explicit KeepCentred(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            CentreOnScreen(window_);
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+constexpr int SettleTime = 1000; // milliseconds after the frame came
+
+} // namespace
+
 void CentreWhenShown(QWidget* window)
 {
-    // A first guess from the size the window asks for; a message box sizes
-    // itself only as it is shown, and a frame comes later still.
+    // A first guess from the size the window asks for.
     window->adjustSize();
     CentreOnScreen(window);
+    QPointer<KeepCentred> keeper = new KeepCentred(window);
     QPointer<QWidget> target(window);
-    WhenFramed({window}, [target] {
+    WhenFramed({window}, [target, keeper] {
         if (target)
             CentreOnScreen(target);
+        if (keeper)
+            QTimer::singleShot(SettleTime, keeper, [keeper] { delete keeper.data(); });
     });
 }
+
+namespace {
+
+const char* const WithoutButtonsProperty = "tamblox_captionWithoutButtons";
+
+// Under X11 Qt's hints leave every window function allowed, and some window
+// managers (openbox) give a utility window minimise and maximise buttons
+// whatever the hints say. So this sets on the native window: Motif hints
+// that allow moving (and minimising, while the program minimises itself),
+// with a caption and a border, and the window type of a toolbar, which such
+// window managers never minimise or maximise, with that of a utility window
+// after it for the others. A window manager takes the changes as they come.
+void SetCaptionHints(QWidget* window, bool minimisable)
+{
+    if (!FramesWindows())
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    auto atom = [connection](const char* name) {
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    };
+    constexpr std::uint32_t MotifFunctions = 1, MotifDecorations = 2;
+    constexpr std::uint32_t MotifMove = 4, MotifMinimise = 8;
+    constexpr std::uint32_t MotifBorder = 2, MotifTitle = 8;
+    const std::uint32_t motif[5] = {MotifFunctions | MotifDecorations, MotifMove | (minimisable ? MotifMinimise : 0),
+                                    MotifBorder | MotifTitle, 0, 0};
+    const xcb_atom_t motifAtom = atom("_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motifAtom, motifAtom, 32, 5, motif);
+    const xcb_atom_t toolbar = atom("_NET_WM_WINDOW_TYPE_TOOLBAR");
+    const xcb_atom_t utility = atom("_NET_WM_WINDOW_TYPE_UTILITY");
+    const xcb_atom_t types[2] = {toolbar, utility};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
+                        minimisable ? 1 : 2, minimisable ? &utility : types);
+    xcb_flush(connection);
+}
+
+bool WithoutButtons(const QWidget* window) { return window->property(WithoutButtonsProperty).toBool(); }
+
+} // namespace
 
 void UseCaptionWithoutButtons(QWidget* window)
 {
     // No close, minimise or maximise hint: with the customize hint Qt asks
-    // the window manager for a title and a border only.
+    // for a caption and a border only.
     window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window->setProperty(WithoutButtonsProperty, true);
+    SetCaptionHints(window, false);
+}
+
+void MinimiseWindow(QWidget* window)
+{
+    // A window without buttons may be minimised by the program, never by
+    // the user.
+    if (WithoutButtons(window))
+        SetCaptionHints(window, true);
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+}
+
+void RestoreWindow(QWidget* window)
+{
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (WithoutButtons(window))
+        SetCaptionHints(window, false);
 }
 
 std::string PlatformForPlacedWindows(const std::function<const char*(const char*)>& environment)

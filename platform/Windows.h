@@ -43,6 +43,11 @@ void WhenFramed(std::vector<QWidget*> windows, std::function<void()> then);
 // Asks the window manager for a tool window with a caption bar and no
 // caption buttons: no close, minimise or maximise button, no system menu.
 void UseCaptionWithoutButtons(QWidget* window);
+// Minimises a window and restores it (a window that is not minimised keeps
+// its state); a window without caption buttons can be minimised this way, by
+// the program, and only while it is minimised.
+void MinimiseWindow(QWidget* window);
+void RestoreWindow(QWidget* window);
 
 // The display platform a program should ask Qt for, from its environment,
 // or empty to leave the choice to Qt: in a Wayland session with an X server

@@ -2,6 +2,7 @@
 
 #include "platform/FileText.h"
 #include "platform/Wait.h"
+#include "platform/Windows.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -56,14 +57,17 @@ void MinimiseApplication()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip
             && !window->isModal())
-            window->setWindowState(window->windowState() | Qt::WindowMinimized);
+            MinimiseWindow(window);
 }
 
 void RestoreApplication()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && (window->windowState() & Qt::WindowMinimized))
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        // A window manager may have restored some already (with the
+        // window they belong to): each gets its hints back all the same.
+        if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip
+            && !window->isModal())
+            RestoreWindow(window);
 }
 
 } // namespace tamblox
