@@ -616,20 +616,27 @@ void TformLevel::buttonCopyClick()
 
 void TformLevel::buttonPasteClick()
 {
-    const std::string text = QGuiApplication::clipboard()->text().toStdString();
-    const std::vector<PlainLevel> levels = ReadPlainLevels(text);
-    if (levels.empty()) {
+    const QString clipboard = QGuiApplication::clipboard()->text();
+    // The same limit as for a collection read from a file.
+    const std::string text = std::size_t(clipboard.size()) <= PlainLevelLimit ? clipboard.toStdString() : std::string();
+    if (text.size() > PlainLevelLimit || std::size_t(clipboard.size()) > PlainLevelLimit) {
+        Dialogs().Inform(QStringLiteral("The clipboard holds more than 16 MiB of text, more than a level or a "
+                                        "collection of levels; nothing was pasted."));
+        return;
+    }
+    const std::optional<PlainLevel> level = FirstPlainLevel(text);
+    if (!level) {
         Dialogs().Inform(QStringLiteral("The clipboard holds no level in the plain-text notation."));
         return;
     }
     std::string problem;
-    const std::optional<PlainBoard> board = PlainLevelToBoard(levels.front(), problem);
+    const std::optional<PlainBoard> board = PlainLevelToBoard(*level, problem);
     if (!board) {
         Dialogs().Inform(QStringLiteral("This level cannot be pasted: %1.").arg(QString::fromStdString(problem)));
         return;
     }
     Grid = board->cells;
-    formToolbar->SetTitleBytes(levels.front().title);
+    formToolbar->SetTitleBytes(level->title);
     SetDefaultColors();
     pB->update();
     if (board->lostAims > 0)

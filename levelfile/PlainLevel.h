@@ -10,6 +10,8 @@
 #include "levelfile/CellCode.h"
 #include "levelfile/TextLines.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,13 @@ CellCode CellFromPlainChar(char c);
 // top-left 10 by 10 is taken. Never fails.
 BoardCells ReadPlainBoard(const TextLines& lines);
 
+// The name of the level file for level `number` (from 1) of a collection:
+// the number with at least four digits, a blank and the title with
+// everything but ASCII letters, digits, blank, "-", "_" and "." left out
+// (at most 60 of them, no blank or "." at either end), then ".qulev". It
+// never holds "/", never starts with ".", and is at most 90 bytes long.
+std::string CollectionFileName(int number, std::string_view title);
+
 } // namespace tamblox
 
 namespace tamblox {
@@ -37,14 +46,32 @@ namespace tamblox {
 // as floor too, run-length counts (3# for ###) and | as a row separator; a
 // title on the line before a map, "; " or "Title: " in front of it removed.
 
+// What a reader keeps of a map: one row and one column more than the board
+// takes, so that a map too large is known as such; the rest is only counted.
+inline constexpr std::size_t PlainKeptColumns = std::size_t(BoardColumns) + 1;
+inline constexpr std::size_t PlainKeptRows = std::size_t(BoardRows) + 1;
+// The most kept of a title line.
+inline constexpr std::size_t PlainTitleLimit = 4096;
+
 struct PlainLevel {
     std::string title;
     std::vector<std::string> rows; // expanded: # $ . * @ + and space only
     int firstLine = 0;             // where the map starts in the text, from 1
+    // The map's size as the text gives it, which may be more than `rows`
+    // keeps (at most PlainKeptColumns signs a row, PlainKeptRows rows).
+    std::size_t width = 0;
+    std::size_t height = 0;
+    bool titleCut = false; // the title line was longer than PlainTitleLimit
 };
 
-// Every map of a text, in order.
+// Every map of a text, in order, handed over one at a time until visit
+// returns false. A map is a block of consecutive lines of map signs that
+// holds a wall or the player; its title is the latest other line before it
+// that is not empty, cut to PlainTitleLimit bytes.
+void ForEachPlainLevel(std::string_view text, const std::function<bool(PlainLevel&& level)>& visit);
+// All of them, or the first.
 std::vector<PlainLevel> ReadPlainLevels(std::string_view text);
+std::optional<PlainLevel> FirstPlainLevel(std::string_view text);
 
 // A map on the 10 by 10 board, from its top-left corner; cells the map does
 // not reach are floor. Nothing, and the reason for a person, when the map is
@@ -56,8 +83,20 @@ struct PlainBoard {
 };
 std::optional<PlainBoard> PlainLevelToBoard(const PlainLevel& level, std::string& problem);
 
-// The level as such text: the title, then ten rows without trailing blanks.
-// Nothing when a cell has no sign in the notation (a one-way tile).
+// The level as such text, which the readers above and other programs give
+// back as the same cells and title (a title without blanks at its ends):
+// the title line ("Title: " before a title that would not read back as
+// itself), then the rows down to the last that holds anything, without
+// trailing floor; a row without a wall shows its floor as "-", an empty row
+// is one "-". Nothing when a cell has no sign in the notation (a one-way
+// tile).
 std::optional<std::string> BoardToPlainText(const std::string& title, const BoardCells& cells);
+
+// The name of the level file for level `number` (from 1) of a collection:
+// the number with at least four digits, a blank and the title with
+// everything but ASCII letters, digits, blank, "-", "_" and "." left out
+// (at most 60 of them, no blank or "." at either end), then ".qulev". It
+// never holds "/", never starts with ".", and is at most 90 bytes long.
+std::string CollectionFileName(int number, std::string_view title);
 
 } // namespace tamblox

@@ -82,24 +82,35 @@ bool WriteAll(int fd, const std::string& data)
 
 } // namespace
 
-TextLines SplitTextLines(std::string_view text, std::size_t maxLines)
+void ForEachTextLine(std::string_view text, const std::function<bool(std::string_view line)>& visit)
 {
-    TextLines lines;
     std::size_t end = text.find('\0');
     if (end != std::string_view::npos)
         text = text.substr(0, end);
     std::size_t pos = 0;
-    while (pos < text.size() && lines.size() < maxLines) {
+    while (pos < text.size()) {
         std::size_t stop = text.find_first_of("\r\n", pos);
         if (stop == std::string_view::npos)
             stop = text.size();
-        lines.emplace_back(text.substr(pos, stop - pos));
+        if (!visit(text.substr(pos, stop - pos)))
+            return;
         pos = stop;
         if (pos < text.size() && text[pos] == '\r')
             ++pos;
         if (pos < text.size() && text[pos] == '\n')
             ++pos;
     }
+}
+
+TextLines SplitTextLines(std::string_view text, std::size_t maxLines)
+{
+    TextLines lines;
+    if (maxLines == 0)
+        return lines;
+    ForEachTextLine(text, [&](std::string_view line) {
+        lines.emplace_back(line);
+        return lines.size() < maxLines;
+    });
     return lines;
 }
 

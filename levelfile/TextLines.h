@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ inline constexpr std::size_t AllLines = std::numeric_limits<std::size_t>::max();
 // ends the text, and a break at the very end makes no empty last line. Stops
 // after maxLines lines.
 TextLines SplitTextLines(std::string_view text, std::size_t maxLines = AllLines);
+// The same lines one at a time, without a copy, until visit returns false.
+void ForEachTextLine(std::string_view text, const std::function<bool(std::string_view line)>& visit);
 
 // The bytes of a whole regular file of at most `limit` bytes; throws
 // PlatformError with the file-open text when the file cannot be opened or

@@ -210,6 +210,9 @@ class NodeTable {
 public:
     NodeTable() : slots_(1 << 12, NoNode) {}
     std::size_t Bytes() const { return slots_.size() * sizeof(std::uint32_t); }
+    // What a table of `count` nodes takes on top of what it has, while it
+    // grows (the old slots live until all are placed anew).
+    std::size_t GrowthBytes(std::size_t count) const { return count * 2 > slots_.size() ? Bytes() * 2 : 0; }
 
     // The index of the node with this key, or NoNode.
     std::uint32_t Find(const std::vector<Node>& nodes, const Key& key) const
@@ -248,6 +251,14 @@ private:
     std::vector<std::uint32_t> slots_;
 };
 
+// What appending one element to a vector takes on top of what it has: a
+// full vector moves into a block twice as large, and the old block lives
+// until the move is done.
+std::size_t GrowthBytes(std::size_t size, std::size_t capacity, std::size_t element)
+{
+    return size < capacity ? 0 : std::max<std::size_t>(capacity, 1) * 2 * element;
+}
+
 // Ordered by the estimated total (moves, then pushes); among equals the
 // deeper position first.
 struct QueueEntry {
@@ -265,6 +276,29 @@ struct QueueEntry {
             return depth < o.depth;
         return node > o.node;
     }
+};
+
+// The open positions, cheapest first; a heap over a vector whose size in
+// memory can be told.
+class OpenQueue {
+public:
+    bool empty() const { return heap_.empty(); }
+    std::size_t size() const { return heap_.size(); }
+    std::size_t capacity() const { return heap_.capacity(); }
+    const QueueEntry& top() const { return heap_.front(); }
+    void push(const QueueEntry& entry)
+    {
+        heap_.push_back(entry);
+        std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+    }
+    void pop()
+    {
+        std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+        heap_.pop_back();
+    }
+
+private:
+    std::vector<QueueEntry> heap_;
 };
 
 constexpr std::uint32_t Hopeless = 0xFFFFFFFFu;
@@ -457,7 +491,7 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
 
     std::vector<Node> nodes;
     NodeTable table;
-    std::priority_queue<QueueEntry, std::vector<QueueEntry>, std::greater<>> queue;
+    OpenQueue queue;
     const std::uint32_t startEstimate = Estimate(level, start);
     if (startEstimate == Hopeless) {
         result.states = 1;
@@ -472,7 +506,16 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
     int goalStand = 0, goalDir = 0;
 
     auto bytes = [&] {
-        return nodes.capacity() * sizeof(Node) + table.Bytes() + queue.size() * sizeof(QueueEntry);
+        return nodes.capacity() * sizeof(Node) + table.Bytes() + queue.capacity() * sizeof(QueueEntry);
+    };
+    // The memory the search would take at its largest while it stores one
+    // more position (newNode) or queues one more entry: counted before
+    // anything grows, so that the limit holds for the whole process.
+    auto bytesForOneMore = [&](bool newNode) {
+        std::size_t more = GrowthBytes(queue.size(), queue.capacity(), sizeof(QueueEntry));
+        if (newNode)
+            more += GrowthBytes(nodes.size(), nodes.capacity(), sizeof(Node)) + table.GrowthBytes(nodes.size() + 1);
+        return bytes() + more;
     };
     // Every end of the search: how many positions and how much memory it took.
     auto stop = [&](Verdict verdict) {
@@ -553,6 +596,8 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                     const bool better = goalParent == NoNode || nextMoves < goalMoves
                                         || (nextMoves == goalMoves && nextPushes < goalPushes);
                     if (better) {
+                        if (bytesForOneMore(false) > limits.maxMemoryBytes)
+                            return stop(Verdict::GaveUp);
                         goalParent = entry.node;
                         goalMoves = nextMoves;
                         goalPushes = nextPushes;
@@ -589,10 +634,10 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
 
                 const std::uint32_t found = table.Find(nodes, next);
                 if (found == NoNode) {
-                    const std::size_t used = bytes();
-                    if (nodes.size() >= limits.maxStates || used >= limits.maxMemoryBytes)
+                    const std::size_t needed = bytesForOneMore(true);
+                    if (nodes.size() >= limits.maxStates || needed > limits.maxMemoryBytes)
                         return stop(Verdict::GaveUp);
-                    result.peakBytes = std::max(result.peakBytes, used);
+                    result.peakBytes = std::max(result.peakBytes, needed);
                     const std::uint32_t estimate = Estimate(level, next);
                     if (estimate == Hopeless)
                         continue;
@@ -603,6 +648,8 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                 } else {
                     Node& seen = nodes[found];
                     if (!seen.closed && (nextMoves < seen.moves || (nextMoves == seen.moves && nextPushes < seen.pushes))) {
+                        if (bytesForOneMore(false) > limits.maxMemoryBytes)
+                            return stop(Verdict::GaveUp);
                         seen.moves = nextMoves;
                         seen.pushes = nextPushes;
                         seen.parent = entry.node;

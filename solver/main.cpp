@@ -7,12 +7,13 @@
 // Prints the verdict, the moves and pushes, the positions searched and the
 // time, and writes a solution as a play log the game replays. Exit codes:
 // 0 solved, 1 no solution (or a level that cannot be played), 2 gave up,
-// 3 the file could not be read. With --all, one line a level file and a
+// 3 the file could not be read, 4 a wrong command line. With --all, one line a level file and a
 // summary; the exit code is the worst of the levels'.
 #include "game/rules/Moves.h"
 #include "game/rules/PlayLogLines.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/Paths.h"
+#include "solver/Options.h"
 #include "solver/Solver.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@
 using namespace tamblox;
 
 namespace {
+
+constexpr int UsageExitCode = 4;
 
 int ExitCodeOf(Verdict verdict)
 {
@@ -53,7 +56,7 @@ bool ReadLevel(const std::string& path, BoardCells& cells)
         cells = ReadBoardRows(lines);
         return true;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.what());
+        std::fprintf(stderr, "%s: %s\n", Printable(path).c_str(), Printable(error.what()).c_str());
         return false;
     }
 }
@@ -74,7 +77,7 @@ int CheckOne(const std::string& levelPath, const std::string& logPath, const Sol
         try {
             WriteTextLines(logPath, BuildPlayLogLines(levelPath, words));
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "%s\n", error.what());
+            std::fprintf(stderr, "%s\n", Printable(error.what()).c_str());
             return 3;
         }
     }
@@ -94,7 +97,7 @@ int CheckAll(std::string directory, const SolverLimits& limits)
         }
         ::closedir(dir);
     } else {
-        std::fprintf(stderr, "%s: cannot read the directory\n", directory.c_str());
+        std::fprintf(stderr, "%s: cannot read the directory\n", Printable(directory).c_str());
         return 3;
     }
     std::sort(names.begin(), names.end());
@@ -104,7 +107,7 @@ int CheckAll(std::string directory, const SolverLimits& limits)
     double total = 0, slowest = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (terminal)
-            std::fprintf(stderr, "\r[%zu/%zu] %s\033[K", i + 1, names.size(), names[i].c_str());
+            std::fprintf(stderr, "\r[%zu/%zu] %s\033[K", i + 1, names.size(), Printable(names[i]).c_str());
         BoardCells cells;
         int code = 3;
         std::string line;
@@ -122,7 +125,7 @@ int CheckAll(std::string directory, const SolverLimits& limits)
         }
         if (terminal)
             std::fprintf(stderr, "\r\033[K");
-        std::printf("%s: %s\n", names[i].c_str(), line.c_str());
+        std::printf("%s: %s\n", Printable(names[i]).c_str(), line.c_str());
         std::fflush(stdout);
         ++counts[code];
         worst = std::max(worst, code);
@@ -140,28 +143,38 @@ int main(int argc, char* argv[])
     SolverLimits limits;
     std::vector<std::string> positional;
     std::string all;
-    for (int i = 1; i < argc; ++i) {
+    bool allGiven = false;
+    std::string error;
+    for (int i = 1; i < argc && error.empty(); ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--all" && hasValue)
-            all = argv[++i];
-        else if (arg == "--max-states" && hasValue)
-            limits.maxStates = std::stoull(argv[++i]);
-        else if (arg == "--max-seconds" && hasValue)
-            limits.maxTime = std::chrono::milliseconds(std::llround(std::stod(argv[++i]) * 1000));
-        else if (arg == "--max-memory" && hasValue)
-            limits.maxMemoryBytes = std::size_t(std::stoull(argv[++i])) << 20;
-        else if (arg.rfind("--", 0) == 0) {
-            positional.clear();
+        switch (TakeLimitOption(argc, argv, i, limits, error)) {
+        case OptionOutcome::Taken:
+        case OptionOutcome::Error:
+            continue;
+        case OptionOutcome::NotALimit:
             break;
-        } else
+        }
+        if (arg == "--all") {
+            if (i + 1 >= argc || allGiven)
+                error = allGiven ? "--all given twice" : "--all needs a directory";
+            else
+                all = argv[++i];
+            allGiven = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option \"" + Printable(arg) + "\"";
+        } else {
             positional.push_back(arg);
+        }
     }
-    if (!all.empty() && positional.empty())
-        return CheckAll(all, limits);
-    if (all.empty() && (positional.size() == 1 || positional.size() == 2))
-        return CheckOne(positional[0], positional.size() == 2 ? positional[1] : std::string(), limits);
-    std::fprintf(stderr, "usage: quorvane_tamblox_solve LEVEL.qulev [LOG.qulog] [--max-states N] [--max-seconds S] "
-                         "[--max-memory MB]\n       quorvane_tamblox_solve --all DIR [limits]\n");
-    return 3;
+    if (error.empty()) {
+        if (allGiven && positional.empty() && !all.empty())
+            return CheckAll(all, limits);
+        if (!allGiven && (positional.size() == 1 || positional.size() == 2) && !positional[0].empty())
+            return CheckOne(positional[0], positional.size() == 2 ? positional[1] : std::string(), limits);
+        error = allGiven ? "--all takes one directory and no level files" : "one level file (and a play log) expected";
+    }
+    std::fprintf(stderr, "quorvane_tamblox_solve: %s\nusage: quorvane_tamblox_solve LEVEL.qulev [LOG.qulog] %s\n"
+                         "       quorvane_tamblox_solve --all DIR %s\n",
+                 error.c_str(), LimitOptionsUsage, LimitOptionsUsage);
+    return UsageExitCode;
 }

@@ -108,7 +108,7 @@ TEST_F(Designer, CopyPutsTheLevelOnTheClipboardInThePlainNotation)
     Clipboard(QStringLiteral("untouched"));
     menu->menuCopy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8().toStdString(),
-              "\xC3\x9C" "ber\n#####\n#@ $.\n# * #\n#####\n\n\n\n\n\n\n");
+              "\xC3\x9C" "ber\n#####\n#@ $.\n# * #\n#####\n");
     // one-way tiles have no sign there: nothing is copied
     level->Grid[CellIndex(7, 7)] = ceOneDirDown;
     Clipboard(QStringLiteral("untouched"));

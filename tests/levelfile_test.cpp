@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -618,6 +620,95 @@ TEST(PlainLevels, TitlesRunLengthsSeparatorsAndFloorSigns)
     EXPECT_TRUE(ReadPlainLevels("").empty());
 }
 
+TEST(PlainLevels, CopiedTextPastesBackAsTheSameCellsAndTitle)
+{
+    auto roundTrip = [](const std::string& title, const BoardCells& cells, const std::string& name) {
+        const std::optional<std::string> text = BoardToPlainText(title, cells);
+        ASSERT_TRUE(text) << name;
+        const std::optional<PlainLevel> level = FirstPlainLevel(*text);
+        ASSERT_TRUE(level) << name << "\n" << *text;
+        std::string problem;
+        const std::optional<PlainBoard> board = PlainLevelToBoard(*level, problem);
+        ASSERT_TRUE(board) << name << ": " << problem << "\n" << *text;
+        EXPECT_EQ(board->cells, cells) << name << "\n" << *text;
+        EXPECT_EQ(level->title, title) << name << "\n" << *text;
+    };
+    // every shipped level without one-way tiles
+    int shipped = 0;
+    for (int n = 1; n <= 20; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/level%02d.qulev", n);
+        const TextLines lines = ReadTextLines(std::string(TAMBLOX_DATA_DIR) + name, LevelFileLimit);
+        const BoardCells cells = ReadBoardRows(lines);
+        if (std::any_of(cells.begin(), cells.end(), [](CellCode c) { return c > ceGoal; }))
+            continue;
+        ++shipped;
+        roundTrip(lines[0], cells, name);
+    }
+    EXPECT_GE(shipped, 10);
+    // rows without a wall, empty rows above and between, no wall at all,
+    // and titles that would read as a map line or lose a prefix
+    auto board = [](std::vector<std::string> rows) {
+        BoardCells cells;
+        cells.fill(ceFloor);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                cells[CellIndex(int(c), int(r))] = CellFromChar(rows[r][c]);
+        return cells;
+    };
+    roundTrip("Edge", board({"wwwww", "p b a", "wwwww"}), "player row without a wall");
+    roundTrip("Low", board({"", "", "wwww", "wpbaw", "", "wwww"}), "empty rows above and between");
+    roundTrip("Open", board({"", "  p b  a"}), "no wall at all");
+    roundTrip("###", board({"wwww", "wpbaw"}), "title of walls");
+    roundTrip("; x", board({"wwww", "wpbaw"}), "title with a comment sign");
+    roundTrip("Title: y", board({"wwww", "wpbaw"}), "title with the title prefix");
+    roundTrip("3#", board({"wwww", "wpbaw"}), "title of a run length");
+    roundTrip("", board({"wwww", "wpbaw"}), "no title");
+    roundTrip("Full", board({"wwwwwwwwww", "w        w", "w        w", "w        w", "w   pb  aw", "w        w",
+                             "w        w", "w        w", "w        w", "wwwwwwwwww"}), "the whole board");
+    // what other readers see: every map row holds a sign, none is blank
+    const std::string text = *BoardToPlainText("Low", board({"", "", "wwww", "wpbaw"}));
+    EXPECT_EQ(text, "Low\n-\n-\n####\n#@$.#\n");
+}
+
+TEST(PlainLevels, RunLengthsAndRowsAreCountedNotExpandedBeyondTheBoard)
+{
+    // a row of a million walls and a map of a million rows: counted, kept small
+    std::string wide = "Wide\n";
+    for (int i = 0; i < 1000; ++i)
+        wide += "999#";
+    wide += "\n#@$.#\n";
+    std::vector<PlainLevel> levels = ReadPlainLevels(wide);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].width, 999'000u);
+    EXPECT_EQ(levels[0].height, 2u);
+    EXPECT_LE(levels[0].rows[0].size(), PlainKeptColumns);
+    std::string problem;
+    EXPECT_FALSE(PlainLevelToBoard(levels[0], problem));
+    EXPECT_EQ(problem, "the level is 999000 by 2 cells, larger than 10 by 10");
+
+    std::string tall = "Tall\n";
+    for (int i = 0; i < 100'000; ++i)
+        tall += "1000#|";
+    tall += "#@$.#\n";
+    levels = ReadPlainLevels(tall);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].height, 100'001u);
+    EXPECT_EQ(levels[0].width, 1000u);
+    EXPECT_LE(levels[0].rows.size(), PlainKeptRows);
+    EXPECT_FALSE(PlainLevelToBoard(levels[0], problem));
+    EXPECT_EQ(problem, "the level is 1000 by 100001 cells, larger than 10 by 10");
+    // trailing floor of a run does not count
+    levels = ReadPlainLevels("x\n#@$.#5-\n");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].width, 5u);
+    // a long title line is cut
+    levels = ReadPlainLevels("; " + std::string(10'000, 't') + "\n#@#\n");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_TRUE(levels[0].titleCut);
+    EXPECT_EQ(levels[0].title.size(), PlainTitleLimit - 2);
+}
+
 TEST(PlainLevels, OntoTheBoardAndBack)
 {
     std::string problem;
@@ -628,7 +719,7 @@ TEST(PlainLevels, OntoTheBoardAndBack)
     EXPECT_EQ(board->cells[CellIndex(1, 1)], cePlayer);
     EXPECT_EQ(board->cells[CellIndex(2, 2)], ceGoal);
     EXPECT_EQ(board->cells[CellIndex(9, 9)], ceFloor); // beyond the map
-    EXPECT_EQ(BoardToPlainText("T", board->cells), "T\n#####\n#@$.#\n# * #\n#####\n\n\n\n\n\n\n");
+    EXPECT_EQ(BoardToPlainText("T", board->cells), "T\n#####\n#@$.#\n# * #\n#####\n");
 
     level.rows = {"###########", "#@        #"};
     EXPECT_FALSE(PlainLevelToBoard(level, problem));

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <tuple>
@@ -335,7 +338,8 @@ TEST(SolveCommand, VerdictsExitCodesAndAPlayLogTheGameReplays)
     run = RunSolve("'" + dir + "missing.qulev'");
     EXPECT_EQ(run.code, 3);
     EXPECT_NE(run.output.find("kann nicht geöffnet werden"), std::string::npos) << run.output;
-    EXPECT_EQ(RunSolve("").code, 3);
+    // a wrong command line has an exit code of its own
+    EXPECT_EQ(RunSolve("").code, 4);
 
     // a directory: one line a level, a summary, the worst exit code
     run = RunSolve("--all '" + dir + "all'");
@@ -343,6 +347,95 @@ TEST(SolveCommand, VerdictsExitCodesAndAPlayLogTheGameReplays)
     EXPECT_NE(run.output.find("corner.qulev: No solution exists."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("solvable.qulev: Solvable in 5 moves"), std::string::npos);
     EXPECT_NE(run.output.find("3 levels: 1 solved, 2 without solution, 0 gave up, 0 unreadable"), std::string::npos);
+}
+
+TEST(SolveCommand, UsageErrorsNumbersInRangeAndNamesPrintedSafely)
+{
+    const std::string dir = ::testing::TempDir() + "solve-usage/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string level = dir + "level.qulev";
+    WriteTextLines(level, BuildLevelLines("T", 0, 0, 0, Board({"wwwwww", "w   pw", "w ba w", "wwwwww"})));
+    const std::pair<const char*, const char*> wrong[] = {
+        {"--max-states abc", "--max-states takes a whole number"},
+        {"--max-states -5", "--max-states takes a whole number"},
+        {"--max-states 0", "--max-states takes a whole number"},
+        {"--max-states 99999999999999999999999", "--max-states takes a whole number"},
+        {"--max-memory 17592186044416", "--max-memory takes a whole number"},
+        {"--max-seconds nan", "--max-seconds takes a number"},
+        {"--max-seconds -1", "--max-seconds takes a number"},
+        {"--max-seconds 1e9", "--max-seconds takes a number"},
+        {"--max-states", "--max-states needs a value"},
+        {"--frobnicate", "unknown option"},
+        {"--all", "--all needs a directory"},
+    };
+    for (auto [arguments, message] : wrong) {
+        const CommandRun run = RunSolve("'" + level + "' " + arguments);
+        EXPECT_EQ(run.code, 4) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(message), std::string::npos) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("usage: "), std::string::npos) << arguments;
+    }
+    const CommandRun fine = RunSolve("'" + level + "' --max-states 1000 --max-seconds 2.5 --max-memory 64");
+    EXPECT_EQ(fine.code, 0) << fine.output;
+
+    // a name with an escape sequence and a stray byte is printed escaped
+    std::filesystem::create_directories(dir + "all");
+    const std::string odd = "odd\x1b[2J\x9b\xff.qulev";
+    std::filesystem::copy_file(level, dir + "all/" + odd);
+    CommandRun run = RunSolve("--all '" + dir + "all'");
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("odd\\x1B[2J\\x9B\\xFF.qulev: Solvable"), std::string::npos) << run.output;
+    run = RunSolve("'" + dir + "missing\x1b]0;x\x07.qulev'");
+    EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+}
+
+namespace {
+
+// Runs a program with its arguments and gives its exit code and the
+// largest resident set it had, in KiB.
+std::pair<int, long> RunForPeakMemory(const std::vector<std::string>& command)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The sanitizers' quarantine would count freed memory as used.
+        ::setenv("ASAN_OPTIONS", "quarantine_size_mb=0:detect_leaks=0", 1);
+        std::vector<char*> argv;
+        for (const std::string& part : command)
+            argv.push_back(const_cast<char*>(part.c_str()));
+        argv.push_back(nullptr);
+        if (!std::freopen("/dev/null", "w", stdout))
+            ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+} // namespace
+
+TEST(SolveCommand, TheMemoryLimitHoldsForTheWholeProcess)
+{
+    const std::string dir = ::testing::TempDir() + "solve-memory/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    WriteTextLines(dir + "small.qulev", BuildLevelLines("T", 0, 0, 0, Board({"wwwwww", "w   pw", "w ba w", "wwwwww"})));
+    // seven boxes in an open room: far more positions than 16 MiB hold
+    WriteTextLines(dir + "room.qulev",
+                   BuildLevelLines("T", 0, 0, 0,
+                                   Board({"wwwwwwwwww", "w        w", "w b  b b w", "w  aaa   w", "w b pa b w",
+                                          "w  aa    w", "w b   b  w", "w        w", "wwwwwwwwww", "wwwwwwwwww"})));
+    const auto [smallCode, baseline] = RunForPeakMemory({TAMBLOX_SOLVE_PROGRAM, dir + "small.qulev"});
+    ASSERT_EQ(smallCode, 0);
+    constexpr long limitKiB = 16 * 1024;
+    const auto [code, peak] =
+        RunForPeakMemory({TAMBLOX_SOLVE_PROGRAM, dir + "room.qulev", "--max-memory", "16", "--max-seconds", "60"});
+    EXPECT_EQ(code, 2); // gave up at the memory limit
+    EXPECT_LE(peak - baseline, limitKiB) << "peak " << peak << " KiB, " << baseline << " KiB without a search";
 }
 
 TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
@@ -374,6 +467,76 @@ TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
     EXPECT_EQ(board.cells[CellIndex(2, 1)], ceBox);
     EXPECT_EQ(run("'" + dir + "missing.txt' '" + dir + "out'").code, 1);
     EXPECT_EQ(run("").code, 2);
+}
+
+TEST(ConvertCommand, NeverReplacesOrFollowsWithoutForceAndFailsOnceWithTheReason)
+{
+    const std::string dir = ::testing::TempDir() + "convert-hostile/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "out");
+    auto write = [](const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+    write(dir + "collection.txt", "; One\n#####\n#@$.#\n#####\n\n; Two\n#####\n#.$@#\n#####\n");
+    auto run = [](const std::string& arguments) { return RunCommand(TAMBLOX_CONVERT_PROGRAM, arguments); };
+    const std::string collection = "'" + dir + "collection.txt' ";
+
+    // a user's own file and a link planted under the levels' names
+    write(dir + "out/0001 One.qulev", "mine\n");
+    write(dir + "victim.txt", "victim\n");
+    std::filesystem::create_symlink(dir + "victim.txt", dir + "out/0002 Two.qulev");
+    CommandRun result = run(collection + "'" + dir + "out'");
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_NE(result.output.find("1: skipped: 0001 One.qulev already exists (--force replaces it)"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("2: skipped: 0002 Two.qulev already exists"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("2 levels: 0 written, 0 skipped, 2 not written as their files exist"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(dir + "out/0001 One.qulev", 100), "mine\n");
+    EXPECT_EQ(ReadFileBytes(dir + "victim.txt", 100), "victim\n");
+    // --force replaces the file and the link itself, never what it names
+    result = run(collection + "'" + dir + "out' --force");
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_EQ(ReadTextLines(dir + "out/0001 One.qulev", LevelFileLimit)[0], "One");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir + "out/0002 Two.qulev"));
+    EXPECT_EQ(ReadTextLines(dir + "out/0002 Two.qulev", LevelFileLimit)[0], "Two");
+    EXPECT_EQ(ReadFileBytes(dir + "victim.txt", 100), "victim\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "out"), {}), 2); // no temporary file left
+
+    // an output directory that cannot be used: one message with the reason
+    write(dir + "a file", "x");
+    result = run(collection + "'" + dir + "a file'");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    EXPECT_NE(result.output.find("a file: is no directory"), std::string::npos) << result.output;
+    result = run(collection + "'" + dir + "a file/below'");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    EXPECT_NE(result.output.find("cannot be made: Not a directory"), std::string::npos) << result.output;
+
+    // too many files: refused before any is written
+    result = run(collection + "'" + dir + "few' --max-files 1");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.output.find("would make 2 level files, more than 1 (--max-files); nothing was written"),
+              std::string::npos) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "few"));
+
+    // a title longer than any reader takes is cut, and the file reads back
+    write(dir + "long.txt", "; " + std::string(2'000'000, 'x') + "\n#####\n#@$.#\n#####\n");
+    result = run("'" + dir + "long.txt' '" + dir + "long'");
+    EXPECT_EQ(result.code, 0) << result.output.substr(0, 300);
+    EXPECT_NE(result.output.find("(the title was cut to its first 4096 bytes)"), std::string::npos);
+    const std::string longName = dir + "long/0001 " + std::string(60, 'x') + ".qulev";
+    EXPECT_EQ(ReadTextLines(longName, LevelFileLimit)[0].size(), 4096u - 2);
+
+    // wrong command lines
+    for (const char* arguments : {"", "one", "'a' ''", "'' 'b'", "'a' 'b' 'c'", "'a' 'b' --max-files 0",
+                                  "'a' 'b' --total-seconds x", "'a' 'b' --max-states abc", "'a' 'b' --what"}) {
+        result = run(arguments);
+        EXPECT_EQ(result.code, 2) << arguments << "\n" << result.output;
+        EXPECT_NE(result.output.find("usage: "), std::string::npos) << arguments;
+    }
+    // the checks end at the total time; the rest is written unchecked
+    result = run(collection + "'" + dir + "timed' --check --total-seconds 0.000001");
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_NE(result.output.find("not checked (the total time was used up)"), std::string::npos) << result.output;
 }
 
 TEST(ConvertCommand, BothDataSetsReadBackWithTheSourcesCells)

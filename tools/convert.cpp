@@ -1,112 +1,302 @@
 // quorvane_tamblox_convert: a collection of levels in the plain-text
 // notation into level files, one a level that fits the 10 by 10 board.
 //
-//   quorvane_tamblox_convert COLLECTION.txt OUTDIR [--check]
+//   quorvane_tamblox_convert COLLECTION.txt OUTDIR [options]
+//     --check            add the level checker's verdict for each level
+//     --max-states N, --max-seconds S, --max-memory MB
+//                        the checker's limits for each level
+//     --total-seconds S  the most time all checks take together; levels
+//                        after it are written unchecked
+//     --max-files N      refuse a collection that would make more files
+//                        (default 100000), before writing any
+//     --force            replace files of the same name in OUTDIR
 //
 // Each level file is named after the level's number in the collection and
-// its title (letters, digits, blanks, "-", "_" and "." only). One line a
-// level: written, or skipped and why; with --check also the level checker's
-// verdict. Exit code 0, or 1 when the collection cannot be read or a file
-// cannot be written, 2 for a wrong command line.
+// its title. A file that already exists is never replaced without --force,
+// and a symbolic link at a level's name is never followed. One line a
+// level: written, or skipped and why; with --check also the verdict. Exit
+// code 0; 1 when the collection cannot be read, OUTDIR cannot be used, the
+// collection holds too many levels or a file could not be written; 2 for a
+// wrong command line.
 #include "levelfile/LevelFile.h"
 #include "levelfile/PlainLevel.h"
+#include "solver/Options.h"
 #include "solver/Solver.h"
 
+#include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tamblox;
 
 namespace {
 
-// A file name that every file system takes: the number, then the title with
-// everything but letters, digits, blank, "-", "_" and "." left out.
-std::string FileName(int number, const std::string& title)
+constexpr int UsageExitCode = 2;
+constexpr std::uint64_t DefaultMaxFiles = 100'000;
+
+struct Options {
+    std::string collection;
+    std::string outDir;
+    bool check = false;
+    bool force = false;
+    std::uint64_t maxFiles = DefaultMaxFiles;
+    std::optional<double> totalSeconds;
+    SolverLimits limits;
+};
+
+std::optional<Options> ParseCommandLine(int argc, char* argv[], std::string& error)
 {
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%04d", number);
-    std::string safe;
-    for (char c : title) {
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' '
-                          || c == '-' || c == '_' || c == '.';
-        if (keep && safe.size() < 60)
-            safe += c;
+    Options options;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc && error.empty(); ++i) {
+        const std::string arg = argv[i];
+        switch (TakeLimitOption(argc, argv, i, options.limits, error)) {
+        case OptionOutcome::Taken:
+        case OptionOutcome::Error:
+            continue;
+        case OptionOutcome::NotALimit:
+            break;
+        }
+        if (arg == "--check") {
+            options.check = true;
+        } else if (arg == "--force") {
+            options.force = true;
+        } else if (arg == "--max-files" || arg == "--total-seconds") {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                break;
+            }
+            const std::string value = argv[++i];
+            if (arg == "--max-files") {
+                const auto n = ParseWholeNumber(value, 1, 100'000'000);
+                if (!n)
+                    error = "--max-files takes a whole number from 1 to 100000000, not \"" + Printable(value) + "\"";
+                else
+                    options.maxFiles = *n;
+            } else {
+                options.totalSeconds = ParseSeconds(value, 1e7);
+                if (!options.totalSeconds)
+                    error = "--total-seconds takes a number of seconds above 0 and up to 10000000, not \""
+                            + Printable(value) + "\"";
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option \"" + Printable(arg) + "\"";
+        } else {
+            positional.push_back(arg);
+        }
     }
-    while (!safe.empty() && (safe.back() == ' ' || safe.back() == '.'))
-        safe.pop_back();
-    while (!safe.empty() && (safe.front() == ' ' || safe.front() == '.'))
-        safe.erase(0, 1);
-    return std::string(prefix) + (safe.empty() ? "" : " " + safe) + ".qulev";
+    if (!error.empty())
+        return std::nullopt;
+    if (positional.size() != 2) {
+        error = "a collection and an output directory expected";
+        return std::nullopt;
+    }
+    if (positional[0].empty() || positional[1].empty()) {
+        error = positional[0].empty() ? "the collection's name is empty" : "the output directory's name is empty";
+        return std::nullopt;
+    }
+    options.collection = positional[0];
+    options.outDir = positional[1];
+    return options;
+}
+
+// The output directory, made if need be and opened; -1 and the reason when
+// it cannot be used.
+int OpenOutputDirectory(const std::string& path, std::string& reason)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        reason = "is no directory";
+        return -1;
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(path, failed);
+    if (failed) {
+        reason = "cannot be made: " + failed.message();
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = errno == ENOTDIR ? "is no directory" : std::strerror(errno);
+        return -1;
+    }
+    if (::faccessat(fd, ".", W_OK | X_OK, 0) != 0) {
+        reason = std::string("cannot be written: ") + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+enum class WriteOutcome { Written, Exists, Failed };
+
+// Writes a new file `name` in the directory: never through a symbolic link
+// at that name, and over an existing entry only when `replace` is set (then
+// through a temporary file in the same directory and one rename, which
+// replaces the entry itself, a link included, never what it points to).
+WriteOutcome WriteLevelFile(int directory, const std::string& name, const std::string& bytes, bool replace,
+                            std::string& reason)
+{
+    std::string target = name;
+    int fd = ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        if (!replace)
+            return WriteOutcome::Exists;
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            target = "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            fd = ::openat(directory, target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+    }
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return WriteOutcome::Failed;
+    }
+    const bool written = WriteAll(fd, bytes);
+    const int savedErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        reason = std::strerror(written ? errno : savedErrno);
+        ::unlinkat(directory, target.c_str(), 0);
+        return WriteOutcome::Failed;
+    }
+    if (target != name && ::renameat(directory, target.c_str(), directory, name.c_str()) != 0) {
+        reason = std::strerror(errno);
+        ::unlinkat(directory, target.c_str(), 0);
+        return WriteOutcome::Failed;
+    }
+    return WriteOutcome::Written;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    bool check = false;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--check"))
-            check = true;
-        else
-            positional.emplace_back(argv[i]);
-    }
-    if (positional.size() != 2) {
-        std::fprintf(stderr, "usage: quorvane_tamblox_convert COLLECTION.txt OUTDIR [--check]\n");
-        return 2;
+    std::string error;
+    const std::optional<Options> options = ParseCommandLine(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr,
+                     "quorvane_tamblox_convert: %s\nusage: quorvane_tamblox_convert COLLECTION.txt OUTDIR [--check] "
+                     "[--force] [--max-files N] [--total-seconds S] %s\n",
+                     error.c_str(), LimitOptionsUsage);
+        return UsageExitCode;
     }
     std::string text;
     try {
-        text = ReadFileBytes(positional[0], PlainLevelLimit);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        text = ReadFileBytes(options->collection, PlainLevelLimit);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", Printable(failure.what()).c_str());
         return 1;
     }
-    std::string outDir = positional[1];
-    std::error_code ignored;
-    std::filesystem::create_directories(outDir, ignored);
-    if (outDir.back() != '/')
-        outDir += '/';
+
+    // How many files the collection makes, before any is written.
+    std::size_t fitting = 0;
+    ForEachPlainLevel(text, [&](PlainLevel&& level) {
+        std::string problem;
+        fitting += PlainLevelToBoard(level, problem).has_value();
+        return true;
+    });
+    if (fitting > options->maxFiles) {
+        std::fprintf(stderr,
+                     "quorvane_tamblox_convert: the collection would make %zu level files, more than %llu "
+                     "(--max-files); nothing was written\n",
+                     fitting, static_cast<unsigned long long>(options->maxFiles));
+        return 1;
+    }
+    std::string reason;
+    const int directory = OpenOutputDirectory(options->outDir, reason);
+    if (directory < 0) {
+        std::fprintf(stderr, "quorvane_tamblox_convert: %s: %s\n", Printable(options->outDir).c_str(), reason.c_str());
+        return 1;
+    }
 
     const auto started = std::chrono::steady_clock::now();
-    const std::vector<PlainLevel> levels = ReadPlainLevels(text);
-    int written = 0, skipped = 0, solved = 0, failed = 0;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const int number = int(i) + 1;
+    const auto deadline = options->totalSeconds
+                              ? started + std::chrono::milliseconds(std::llround(*options->totalSeconds * 1000))
+                              : std::chrono::steady_clock::time_point::max();
+    int number = 0, written = 0, skipped = 0, existing = 0, solved = 0, unchecked = 0, failed = 0;
+    ForEachPlainLevel(text, [&](PlainLevel&& level) {
+        ++number;
         std::string problem;
-        const std::optional<PlainBoard> board = PlainLevelToBoard(levels[i], problem);
+        const std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
         if (!board) {
-            std::printf("%d (line %d): skipped: %s\n", number, levels[i].firstLine, problem.c_str());
+            std::printf("%d (line %d): skipped: %s\n", number, level.firstLine, problem.c_str());
             ++skipped;
-            continue;
+            return true;
         }
-        const std::string name = FileName(number, levels[i].title);
-        try {
-            WriteTextLines(outDir + name, BuildLevelLines(levels[i].title, DefaultLevelColors[0], DefaultLevelColors[1],
-                                                          DefaultLevelColors[2], board->cells));
-        } catch (const std::exception& error) {
-            std::printf("%d: %s\n", number, error.what());
+        const std::string name = CollectionFileName(number, level.title);
+        const std::string bytes = JoinTextLines(BuildLevelLines(level.title, DefaultLevelColors[0],
+                                                                DefaultLevelColors[1], DefaultLevelColors[2],
+                                                                board->cells));
+        std::string why;
+        switch (WriteLevelFile(directory, name, bytes, options->force, why)) {
+        case WriteOutcome::Exists:
+            std::printf("%d: skipped: %s already exists (--force replaces it)\n", number, Printable(name).c_str());
+            ++existing;
+            return true;
+        case WriteOutcome::Failed:
+            std::printf("%d: %s: cannot be written: %s\n", number, Printable(name).c_str(), why.c_str());
             ++failed;
-            continue;
+            return true;
+        case WriteOutcome::Written:
+            break;
         }
         ++written;
-        std::string line = std::to_string(number) + ": " + name;
+        std::string line = std::to_string(number) + ": " + Printable(name);
+        if (level.titleCut)
+            line += " (the title was cut to its first " + std::to_string(PlainTitleLimit) + " bytes)";
         if (board->lostAims > 0)
             line += " (the player stood on an aim; that aim is lost)";
-        if (check) {
-            const SolveResult result = SolveLevel(board->cells);
-            solved += result.verdict == Verdict::Solved;
-            line += ": " + VerdictText(result);
+        if (options->check) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
+                line += ": not checked (the total time was used up)";
+                ++unchecked;
+            } else {
+                SolverLimits limits = options->limits;
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+                if (left < limits.maxTime)
+                    limits.maxTime = std::max(left, std::chrono::milliseconds(1));
+                const SolveResult result = SolveLevel(board->cells, limits);
+                solved += result.verdict == Verdict::Solved;
+                line += ": " + VerdictText(result);
+            }
         }
         std::printf("%s\n", line.c_str());
-    }
+        return true;
+    });
+    ::close(directory);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%zu levels: %d written, %d skipped", levels.size(), written, skipped);
-    if (check)
+    std::printf("%d levels: %d written, %d skipped", number, written, skipped);
+    if (existing)
+        std::printf(", %d not written as their files exist", existing);
+    if (options->check)
         std::printf(", %d of them solvable", solved);
+    if (unchecked)
+        std::printf(", %d not checked", unchecked);
     if (failed)
         std::printf(", %d could not be written", failed);
     std::printf("; %.1f s\n", seconds);
