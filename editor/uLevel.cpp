@@ -4,6 +4,7 @@
 #include "editor/WindowRules.h"
 #include "editor/uMenu.h"
 #include "editor/uToolbar.h"
+#include "levelfile/Errors.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/Paths.h"
 #include "levelfile/PlainLevel.h"
@@ -32,6 +33,8 @@
 #include <QScreen>
 
 #include <atomic>
+#include <cerrno>
+#include <random>
 #include <thread>
 
 #include <unistd.h>
@@ -49,6 +52,7 @@ const QString LevelFilters = QStringLiteral("Quorvane - Level|*.qulev|All files|
 const QString SaveFilter = QStringLiteral("Quorvane - Level|*.qulev");
 const QString LevelExtension = QStringLiteral("qulev");
 const char* const GameProgramName = "quorvane_tamblox";
+constexpr int TemporaryNameAttempts = 100;
 
 // Positions outside the board (a display scaled by a factor that does not
 // divide evenly) never reach the grid.
@@ -470,9 +474,19 @@ void TformLevel::buttonTestClick()
     if (!IsExistingFile(game))
         return;
     const TextLines lines = LevelLines();
-    const std::string temporary = AppDir + std::to_string(GetTickCount()) + ".tmp.qulev";
+    // Named by the tick count; made anew, never through anything already
+    // there (a file or a link of that name makes another number be tried).
     // A write error ends the command before anything is disabled.
-    WriteTextLines(temporary, lines);
+    std::string temporary;
+    std::mt19937 numbers{std::random_device()()};
+    for (int attempt = 0;; ++attempt) {
+        const std::uint32_t number = attempt == 0 ? GetTickCount() : std::uint32_t(numbers());
+        temporary = AppDir + std::to_string(number) + ".tmp.qulev";
+        if (WriteNewTextFile(temporary, lines))
+            break;
+        if (attempt == TemporaryNameAttempts)
+            throw PlatformError(FileCreateErrorText(temporary, EEXIST));
+    }
 
     setEnabled(false);
     if (formToolbar)
@@ -521,13 +535,27 @@ void TformLevel::buttonCheckClick()
 
 // ---- undo, redo and the clipboard ----------------------------------------------------------
 
+const std::string& TformLevel::LevelState::Title() const
+{
+    static const std::string none;
+    return title ? *title : none;
+}
+
+bool TformLevel::LevelState::operator==(const LevelState& other) const
+{
+    return grid == other.grid && (title == other.title || Title() == other.Title()) && colours == other.colours
+           && switches == other.switches;
+}
+
 TformLevel::LevelState TformLevel::CurrentState() const
 {
     LevelState state;
     state.grid = Grid;
     if (!formToolbar)
         return state;
-    state.title = formToolbar->TitleBytes();
+    std::string title = formToolbar->TitleBytes();
+    state.title = recorded_.title && *recorded_.title == title ? recorded_.title
+                                                               : std::make_shared<const std::string>(std::move(title));
     for (std::size_t i = 0; i < 3; ++i) {
         state.colours[i] = formToolbar->Swatches[i]->Color();
         state.switches[i] = formToolbar->Switches[i]->isChecked();
@@ -541,7 +569,7 @@ void TformLevel::RestoreState(const LevelState& state)
     ++changeDepth_;
     Grid = state.grid;
     if (formToolbar) {
-        formToolbar->SetTitleBytes(state.title);
+        formToolbar->SetTitleBytes(state.Title());
         // The switches first: switching one off sets its colour, which is set right after.
         for (std::size_t i = 0; i < 3; ++i)
             formToolbar->Switches[i]->setChecked(state.switches[i]);
@@ -576,8 +604,26 @@ void TformLevel::RecordChange()
     if (now == recorded_)
         return;
     UndoStates.push_back(recorded_);
+    BoundHistory(UndoStates);
     RedoStates.clear();
     recorded_ = now;
+}
+
+void TformLevel::BoundHistory(std::vector<LevelState>& states)
+{
+    // A title counts once for a run of steps that share it.
+    std::size_t bytes = 0;
+    std::size_t keep = 0; // the newest steps that fit
+    const std::string* below = nullptr;
+    for (std::size_t i = states.size(); i-- > 0;) {
+        const std::string* title = states[i].title.get();
+        bytes += sizeof(LevelState) + (title && title != below ? title->size() : 0);
+        below = title;
+        if (keep == MaxHistorySteps || bytes > MaxHistoryBytes)
+            break;
+        ++keep;
+    }
+    states.erase(states.begin(), states.end() - std::ptrdiff_t(keep));
 }
 
 void TformLevel::ResetHistory()
@@ -593,6 +639,7 @@ void TformLevel::StepThroughHistory(std::vector<LevelState>& from, std::vector<L
     if (from.empty())
         return;
     to.push_back(CurrentState());
+    BoundHistory(to);
     const LevelState state = from.back();
     from.pop_back();
     RestoreState(state);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,11 +79,21 @@ public:
     // levels through the clipboard in the common plain-text notation.
     struct LevelState {
         tamblox::BoardCells grid{};
-        std::string title;
+        // Shared between the steps that have the same title, so that a long
+        // title is kept once, not once a step.
+        std::shared_ptr<const std::string> title;
         std::array<tamblox::ColorValue, 3> colours{};
         std::array<bool, 3> switches{true, true, true};
-        bool operator==(const LevelState&) const = default;
+        const std::string& Title() const;
+        bool operator==(const LevelState& other) const;
     };
+    // The history keeps at most this many steps each way and about this
+    // much memory; the oldest steps go first.
+    static constexpr std::size_t MaxHistorySteps = 1000;
+    static constexpr std::size_t MaxHistoryBytes = std::size_t(64) << 20;
+    // Drops the oldest steps of a history (the newest last) beyond those
+    // bounds; a title shared by neighbouring steps counts once.
+    static void BoundHistory(std::vector<LevelState>& states);
     LevelState CurrentState() const;
     void RestoreState(const LevelState& state);
     // Around every handler that may change the level: a change counts as one
@@ -131,6 +142,7 @@ private:
     // Takes the latest state of `from` back onto the level, the level as it
     // was onto `to`.
     void StepThroughHistory(std::vector<LevelState>& from, std::vector<LevelState>& to);
+
     LevelState recorded_; // the level as the last step left it
     int changeDepth_ = 0;
 };

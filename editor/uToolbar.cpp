@@ -200,7 +200,7 @@ void TformToolbar::checkBoxLColorBClick() { SwitchColor(checkBoxLColorB, panelLC
 std::string TformToolbar::TitleBytes() const
 {
     const QString shown = editTitle->text();
-    if (shown == FromFileText(titleBytes_))
+    if (shown == titleShown_)
         return titleBytes_;
     return ToFileText(shown);
 }
@@ -209,6 +209,8 @@ void TformToolbar::SetTitleBytes(const std::string& bytes)
 {
     titleBytes_ = bytes;
     editTitle->setText(FromFileText(bytes));
+    // As the field holds it (a line break would have become a space).
+    titleShown_ = editTitle->text();
     editTitle->setCursorPosition(0);
 }
 

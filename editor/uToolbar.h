@@ -5,6 +5,7 @@
 #include "editor/PaletteControls.h"
 #include "levelfile/CellCode.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -112,6 +113,7 @@ private:
     void SwitchColor(QCheckBox* box, ColorSwatch* swatch);
 
     std::string titleBytes_;
+    QString titleShown_; // how the field shows titleBytes_
 };
 
 // The palette window of the running editor; set while it exists.

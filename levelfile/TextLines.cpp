@@ -283,4 +283,25 @@ void WriteTextLines(const std::string& path, const TextLines& lines)
     }
 }
 
+bool WriteNewTextFile(const std::string& path, const TextLines& lines)
+{
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+        if (errno == EEXIST)
+            return false;
+        throw PlatformError(FileCreateErrorText(path, errno));
+    }
+    if (!WriteAll(fd.get(), JoinTextLines(lines))) {
+        const int errorNumber = errno;
+        ::unlink(path.c_str());
+        throw PlatformError(FileCreateErrorText(path, errorNumber));
+    }
+    if (::close(fd.release()) != 0) {
+        const int errorNumber = errno;
+        ::unlink(path.c_str());
+        throw PlatformError(FileCreateErrorText(path, errorNumber));
+    }
+    return true;
+}
+
 } // namespace tamblox

@@ -67,4 +67,10 @@ std::string JoinTextLines(const TextLines& lines);
 // file-create text on failure.
 void WriteTextLines(const std::string& path, const TextLines& lines);
 
+// Writes the lines into a new file made for them: false, and nothing
+// written, when anything has that name already (a symbolic link included,
+// which is never followed). Throws PlatformError with the file-create text
+// on any other failure, and leaves no file behind.
+bool WriteNewTextFile(const std::string& path, const TextLines& lines);
+
 } // namespace tamblox

@@ -4,6 +4,8 @@
 
 #include <QClipboard>
 
+#include <set>
+
 using namespace tamblox;
 
 class Designer : public EditorFixture {
@@ -209,4 +211,45 @@ TEST_F(Designer, TheEditKeysWorkInTheWindowsButTheTitleFieldKeepsItsOwn)
     EXPECT_EQ(toolbar->editTitle->text(), QStringLiteral("Name"));
     EXPECT_EQ(Cell(3, 3), ceWall); // the level's own step was not taken back
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Designer, TheHistoryKeepsALongTitleOnceAndDropsItsOldestSteps)
+{
+    Start(false);
+    const std::string title(2 << 20, 't');
+    WriteFile("long.txt", title + "\n#@$.#\n\n\n");
+    dialogs.AnswerFile(QPath("long.txt"));
+    menu->menuImport->trigger();
+    ASSERT_EQ(toolbar->TitleBytes().size(), title.size());
+    for (int i = 0; i < 40; ++i)
+        QTest::mouseClick(level->pB, Qt::RightButton, {}, QPoint(5 * 40 + 20, 5 * 40 + 20));
+    ASSERT_EQ(level->UndoStates.size(), 41u);
+    // every step since the import shares the one title
+    std::set<const std::string*> titles;
+    for (const State& state : level->UndoStates)
+        titles.insert(state.title.get());
+    EXPECT_EQ(titles.size(), 2u); // the title before the import, and the imported one
+    Undo();
+    EXPECT_EQ(toolbar->TitleBytes().size(), title.size());
+
+    // a bounded size: steps whose titles together pass it go, the newest stay
+    std::vector<State> many(20);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i].title = std::make_shared<const std::string>(std::size_t(4) << 20, char('a' + i));
+    many[19].title = many[18].title; // shared: counted once
+    TformLevel::BoundHistory(many);
+    std::size_t bytes = 0;
+    titles.clear();
+    for (const State& state : many)
+        if (titles.insert(state.title.get()).second)
+            bytes += state.Title().size();
+    EXPECT_LE(bytes, TformLevel::MaxHistoryBytes);
+    EXPECT_GE(bytes, TformLevel::MaxHistoryBytes - (8u << 20));
+    EXPECT_EQ(many.back().Title()[0], 's');
+
+    // a bounded number of steps: the oldest go
+    toolbar->SetTitleBytes("short");
+    for (std::size_t i = 0; i < TformLevel::MaxHistorySteps + 50; ++i)
+        level->RunAsChange([&] { level->Grid[0] = i % 2 ? ceWall : ceFloor; });
+    EXPECT_EQ(level->UndoStates.size(), TformLevel::MaxHistorySteps);
 }

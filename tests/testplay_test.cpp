@@ -6,6 +6,7 @@
 #include "platform/uShellExecute.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QWheelEvent>
 #include <QTimer>
@@ -219,6 +220,27 @@ TEST_F(TestPlay, TheCanvasTakesNoInputWhileTheGameRuns)
     // enabled again, the canvas takes clicks as before
     QTest::mouseClick(level->pB, Qt::LeftButton, {}, QPoint(15, 15));
     EXPECT_EQ(Cell(0, 0), ceWall);
+}
+
+TEST_F(TestPlay, TheTemporaryFileIsMadeAnewNeverThroughAPlantedLink)
+{
+    InstallGame();
+    Start();
+    level->Grid[CellIndex(1, 1)] = cePlayer;
+    WriteFile("victim.txt", "victim\n");
+    // links at the names of the next few seconds' ticks
+    const std::uint32_t now = GetTickCount();
+    for (std::uint32_t tick = now; tick < now + 3000; ++tick)
+        ASSERT_EQ(::symlink("victim.txt", Path(std::to_string(tick) + ".tmp.qulev").c_str()), 0);
+    menu->menuTest->trigger();
+    EXPECT_EQ(ReadFile("victim.txt"), "victim\n");
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(GameLog().size(), 1u);
+    // the game got a file of its own, with the level, and it is gone again
+    EXPECT_EQ(SplitTextLines(ReadFile("game.seen")), level->LevelLines());
+    const std::string given = GameLog()[0].substr(2, GameLog()[0].rfind('|') - 2);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(given)));
+    EXPECT_EQ(TemporaryFiles().size(), 3000); // the links, untouched
 }
 
 TEST_F(TestPlay, EveryWayTheGameEndsLeadsToTheSameCleanUp)
