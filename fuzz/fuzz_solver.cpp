@@ -1,0 +1,39 @@
+// Fuzz target: the level checker on any board. A solution it finds replays
+// through the move rules and wins at its last move, with the pushes it
+// counts; no answer takes it past its limits.
+#include "game/rules/Moves.h"
+#include "solver/Solver.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace tamblox;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    BoardCells cells;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = i < size ? CellCode(data[i] % 14) : ceWall;
+    SolverLimits limits;
+    limits.maxStates = 20'000;
+    limits.maxTime = std::chrono::seconds(2);
+    limits.maxMemoryBytes = std::size_t(32) << 20;
+    const SolveResult result = SolveLevel(cells, limits);
+    if (result.peakBytes > limits.maxMemoryBytes || result.states > limits.maxStates + 1)
+        std::abort();
+    if (result.verdict != Verdict::Solved)
+        return 0;
+    PlayState state = StartOf(GameBoardOf(cells));
+    int pushes = 0;
+    for (std::size_t i = 0; i < result.moves.size(); ++i) {
+        const MoveResult move = ApplyMove(state, result.moves[i]);
+        if (move.refused)
+            std::abort();
+        pushes += move.pushed && move.stepped;
+        if (move.finished != (i + 1 == result.moves.size()))
+            std::abort();
+    }
+    if (result.moves.empty() || pushes != result.pushes)
+        std::abort();
+    return 0;
+}
