@@ -36,16 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool player = false;
     for (CellCode c : cells)
         player = player || c == cePlayer;
-    bool anything = false;
-    for (CellCode c : cells)
-        anything = anything || c != ceFloor;
-    if (!anything)
-        return 0; // an empty board is no map
+    if (!player) {
+        // No level without a player can be pasted; a map that is read is
+        // refused as such.
+        std::string problem;
+        if (level && PlainLevelToBoard(*level, problem))
+            std::abort();
+        return 0;
+    }
     if (!level)
         std::abort();
     std::string problem;
     const std::optional<PlainBoard> board = PlainLevelToBoard(*level, problem);
-    if (board.has_value() != player)
+    if (!board)
         std::abort();
     if (board && (board->cells != cells || board->lostAims != 0))
         std::abort();

@@ -3,6 +3,7 @@
 #include "levelfile/PlainLevel.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -10,13 +11,18 @@ using namespace tamblox;
 
 namespace {
 
-void Check(bool condition)
+// A broken promise ends the run, and says which one.
+void CheckAt(bool condition, int line)
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_plain.cpp:%d: check failed\n", line);
         std::abort();
+    }
 }
 
 } // namespace
+
+#define Check(condition) CheckAt((condition), __LINE__)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -32,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(level.title.size() <= PlainTitleLimit);
         for (const std::string& row : level.rows) {
             Check(row.size() <= PlainKeptColumns && row.size() <= level.width);
-            Check(row.empty() || row.back() != ' ');
+            // no trailing floor, but where the row was cut at what is kept
+            Check(row.empty() || row.back() != ' ' || row.size() == PlainKeptColumns);
             for (char c : row)
                 Check(std::string_view("#$.*@+ ").find(c) != std::string_view::npos);
         }

@@ -1,0 +1,65 @@
+#!/bin/sh
+# uninstall.sh PREFIX [--purge]: removes what install.sh laid in PREFIX:
+# each file whose content is still the installed one, then each directory
+# the install made, where it is empty. A shipped file changed since (a level
+# edited in place) and the user's own files in the program directory stay,
+# unless --purge is given.
+set -eu
+
+prefix=
+purge=false
+for argument in "$@"; do
+    case "$argument" in
+        --purge) purge=true ;;
+        *)
+            if [ -n "$prefix" ] || [ -z "$argument" ]; then
+                echo "usage: uninstall.sh PREFIX [--purge]" >&2
+                exit 2
+            fi
+            prefix=$argument
+            ;;
+    esac
+done
+if [ -z "$prefix" ]; then
+    echo "usage: uninstall.sh PREFIX [--purge]" >&2
+    exit 2
+fi
+prefix=$(realpath -m -- "$prefix")
+programs=$prefix/lib/quorvane-tamblox
+manifest=$programs/.install-manifest
+if [ ! -f "$manifest" ]; then
+    echo "uninstall.sh: nothing installed in $prefix (no $manifest)" >&2
+    exit 1
+fi
+
+records=$(mktemp -d)
+trap 'rm -rf -- "$records"' EXIT
+cp -- "$manifest" "$records/manifest"
+if [ -f "$programs/.install-dirs" ]; then
+    cp -- "$programs/.install-dirs" "$records/dirs"
+else
+    : > "$records/dirs"
+fi
+rm -f -- "$manifest" "$programs/.install-dirs"
+
+while IFS= read -r line; do
+    hash=${line%%  *}
+    file=${line#*  }
+    if [ -f "$file" ] && [ ! -L "$file" ] && [ "$(sha256sum < "$file" | cut -d ' ' -f 1)" = "$hash" ]; then
+        rm -f -- "$file"
+    elif [ -e "$file" ] || [ -L "$file" ]; then
+        printf 'uninstall.sh: kept %s: it was changed after the install\n' "$file"
+    fi
+done < "$records/manifest"
+
+if $purge; then
+    rm -rf -- "$programs"
+fi
+# Deepest first; a directory that still holds anything stays.
+LC_ALL=C sort -r -- "$records/dirs" | while IFS= read -r dir; do
+    [ -n "$dir" ] || continue
+    rmdir -- "$dir" 2>/dev/null || true
+done
+if [ -d "$programs" ]; then
+    echo "uninstall.sh: kept your own files in $programs (--purge removes them)"
+fi
