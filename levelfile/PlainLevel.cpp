@@ -52,28 +52,22 @@ bool IsMapSign(char c)
     }
 }
 
-// A line of map signs: one row, or several where | separates them. Each row
-// keeps at most PlainKeptColumns signs; its width counts them all, up to
-// its last sign that is no floor.
-struct MapLine {
-    std::vector<std::string> rows;
-    std::vector<std::size_t> widths;
-    bool wall = false;
-    bool player = false;
-};
-
 constexpr std::size_t LongestRun = 1000; // no real map has longer runs
 
-std::optional<MapLine> ParseMapLine(std::string_view line)
+std::string_view WithoutTrailingBlanks(std::string_view line)
 {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
         line.remove_suffix(1);
+    return line;
+}
+
+// Whether a line is one of map signs: one row, or several where | separates
+// them, with run lengths of at most LongestRun before a sign.
+bool IsMapLine(std::string_view line)
+{
+    line = WithoutTrailingBlanks(line);
     if (line.empty())
-        return std::nullopt;
-    MapLine map;
-    map.rows.emplace_back();
-    map.widths.push_back(0);
-    std::size_t at = 0; // signs of the current row so far
+        return false;
     std::size_t count = 0;
     bool counting = false;
     for (char c : line) {
@@ -81,19 +75,50 @@ std::optional<MapLine> ParseMapLine(std::string_view line)
             count = count * 10 + std::size_t(c - '0');
             counting = true;
             if (count > LongestRun)
-                return std::nullopt;
+                return false;
+        } else if (c == '|' ? counting : !IsMapSign(c)) {
+            return false;
+        } else {
+            count = 0;
+            counting = false;
+        }
+    }
+    return !counting;
+}
+
+// Adds the rows of a map line to a map. Each row keeps at most
+// PlainKeptColumns signs and the map at most PlainKeptRows rows; widths and
+// heights count them all, a row's width up to its last sign that is no
+// floor. Says whether the line holds a wall or the player.
+bool AddMapLine(std::string_view line, PlainLevel& map)
+{
+    line = WithoutTrailingBlanks(line);
+    bool wallOrPlayer = false;
+    std::size_t at = 0;    // signs of the current row so far
+    std::size_t width = 0; // up to its last sign that is no floor
+    std::string row;
+    auto endRow = [&] {
+        ++map.height;
+        map.width = std::max(map.width, width);
+        if (map.rows.size() < PlainKeptRows) {
+            row.resize(std::min(row.size(), width));
+            map.rows.push_back(std::move(row));
+        }
+        row.clear();
+        at = width = 0;
+    };
+    std::size_t count = 0;
+    bool counting = false;
+    for (char c : line) {
+        if (c >= '0' && c <= '9') {
+            count = count * 10 + std::size_t(c - '0');
+            counting = true;
             continue;
         }
         if (c == '|') {
-            if (counting)
-                return std::nullopt;
-            map.rows.emplace_back();
-            map.widths.push_back(0);
-            at = 0;
+            endRow();
             continue;
         }
-        if (!IsMapSign(c))
-            return std::nullopt;
         const char sign = (c == '-' || c == '_') ? ' ' : c;
         const std::size_t n = counting ? count : 1;
         count = 0;
@@ -101,20 +126,14 @@ std::optional<MapLine> ParseMapLine(std::string_view line)
         if (n == 0)
             continue;
         if (sign != ' ')
-            map.widths.back() = at + n;
-        map.wall = map.wall || sign == '#';
-        map.player = map.player || sign == '@' || sign == '+';
-        std::string& row = map.rows.back();
+            width = at + n;
+        wallOrPlayer = wallOrPlayer || sign == '#' || sign == '@' || sign == '+';
         if (row.size() < PlainKeptColumns)
             row.append(std::min(n, PlainKeptColumns - row.size()), sign);
         at += n;
     }
-    if (counting)
-        return std::nullopt;
-    for (std::size_t i = 0; i < map.rows.size(); ++i)
-        if (map.rows[i].size() > map.widths[i])
-            map.rows[i].resize(map.widths[i]);
-    return map;
+    endRow();
+    return wallOrPlayer;
 }
 
 std::string TitleOf(std::string_view line)
@@ -165,8 +184,7 @@ void ForEachPlainLevel(std::string_view text, const std::function<bool(PlainLeve
     };
     ForEachTextLine(text, [&](std::string_view line) {
         ++lineNumber;
-        std::optional<MapLine> map = ParseMapLine(line);
-        if (!map) {
+        if (!IsMapLine(line)) {
             endBlock();
             if (going && line.find_first_not_of(" \t") != std::string_view::npos) {
                 lastText.assign(line.substr(0, std::min(line.size(), PlainTitleLimit)));
@@ -179,15 +197,9 @@ void ForEachPlainLevel(std::string_view text, const std::function<bool(PlainLeve
             blockIsMap = false;
             block.firstLine = lineNumber;
         }
-        blockIsMap = blockIsMap || map->wall || map->player;
+        blockIsMap = AddMapLine(line, block) || blockIsMap;
         blockLastLine.assign(line.substr(0, std::min(line.size(), PlainTitleLimit)));
         blockLastLineCut = line.size() > PlainTitleLimit;
-        for (std::size_t i = 0; i < map->rows.size(); ++i) {
-            block.width = std::max(block.width, map->widths[i]);
-            ++block.height;
-            if (block.rows.size() < PlainKeptRows)
-                block.rows.push_back(std::move(map->rows[i]));
-        }
         return true;
     });
     if (going)
@@ -251,7 +263,7 @@ std::optional<std::string> BoardToPlainText(const std::string& title, const Boar
 {
     // The title goes on its own line; one that would read as a map line, or
     // lose a leading "; " or "Title: ", gets a "Title: " of its own.
-    std::string text = (ParseMapLine(title) || TitleOf(title) != title) ? "Title: " + title : title;
+    std::string text = (IsMapLine(title) || TitleOf(title) != title) ? "Title: " + title : title;
     text += '\n';
     std::vector<std::string> rows;
     std::size_t used = 0; // rows up to the last one that holds anything
