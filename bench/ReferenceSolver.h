@@ -3,7 +3,7 @@
 // ApplyMove, with the whole board as the key of a position.
 #pragma once
 
-#include "game/rules/Moves.h"
+#include "rules/Moves.h"
 
 #include <deque>
 #include <optional>

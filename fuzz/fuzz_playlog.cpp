@@ -1,7 +1,7 @@
 // Fuzz target: a play log's lines replayed by the rules on a small level
 // with every kind of cell.
-#include "game/rules/Moves.h"
-#include "game/rules/PlayLogLines.h"
+#include "rules/Moves.h"
+#include "rules/PlayLogLines.h"
 #include "levelfile/LevelFile.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzz target: the level checker on any board. A solution it finds replays
 // through the move rules and wins at its last move, with the pushes it
 // counts; no answer takes it past its limits.
-#include "game/rules/Moves.h"
+#include "rules/Moves.h"
 #include "solver/Solver.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzz target: walking by a click. The path found replays as plain steps
 // through the move rules (never a push) and ends on the clicked cell.
-#include "game/rules/Moves.h"
-#include "game/rules/Walking.h"
+#include "rules/Moves.h"
+#include "rules/Walking.h"
 
 #include <cstdint>
 #include <cstdlib>

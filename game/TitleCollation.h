@@ -7,7 +7,7 @@
 // accents) are ordered by their bytes, so only identical texts give 0.
 #pragma once
 
-#include "game/rules/NaturalOrder.h"
+#include "rules/NaturalOrder.h"
 
 #include <QLocale>
 

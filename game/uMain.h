@@ -2,9 +2,9 @@
 // with the whole play state of an attempt and the replay of play logs.
 #pragma once
 
-#include "game/rules/LevelScan.h"
-#include "game/rules/Moves.h"
-#include "game/rules/NaturalOrder.h"
+#include "rules/LevelScan.h"
+#include "rules/Moves.h"
+#include "rules/NaturalOrder.h"
 #include "levelfile/CellCode.h"
 #include "levelfile/Colors.h"
 #include "levelfile/TextLines.h"

@@ -1,6 +1,6 @@
 #include "solver/Solver.h"
 
-#include "game/rules/Moves.h"
+#include "rules/Moves.h"
 
 #include <algorithm>
 #include <array>

@@ -9,8 +9,8 @@
 // 0 solved, 1 no solution (or a level that cannot be played), 2 gave up,
 // 3 the file could not be read, 4 a wrong command line. With --all, one line a level file and a
 // summary; the exit code is the worst of the levels'.
-#include "game/rules/Moves.h"
-#include "game/rules/PlayLogLines.h"
+#include "rules/Moves.h"
+#include "rules/PlayLogLines.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/Paths.h"
 #include "solver/Options.h"

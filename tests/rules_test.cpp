@@ -1,11 +1,11 @@
 // The rules of play without any window: moves, pushes, one-way tiles, the
 // clock text, the natural order of titles and play-log lines.
-#include "game/rules/Clock.h"
+#include "rules/Clock.h"
 #include "levelfile/LevelFile.h"
-#include "game/rules/Moves.h"
-#include "game/rules/NaturalOrder.h"
-#include "game/rules/PlayLogLines.h"
-#include "game/rules/Walking.h"
+#include "rules/Moves.h"
+#include "rules/NaturalOrder.h"
+#include "rules/PlayLogLines.h"
+#include "rules/Walking.h"
 
 #include <gtest/gtest.h>
 

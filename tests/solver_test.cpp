@@ -1,7 +1,7 @@
 // The level checker: verdicts on small levels with known answers, every
 // solution replayed by the rules, and the optimum checked against a plain
 // search over every position.
-#include "game/rules/Moves.h"
+#include "rules/Moves.h"
 #include "levelfile/LevelFile.h"
 #include "solver/Solver.h"
 

@@ -1,4 +1,4 @@
-#include "game/rules/NaturalOrder.h"
+#include "rules/NaturalOrder.h"
 
 namespace tamblox {
 

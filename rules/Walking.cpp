@@ -1,6 +1,6 @@
-#include "game/rules/Walking.h"
+#include "rules/Walking.h"
 
-#include "game/rules/Moves.h"
+#include "rules/Moves.h"
 
 #include <algorithm>
 #include <array>

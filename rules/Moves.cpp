@@ -1,4 +1,4 @@
-#include "game/rules/Moves.h"
+#include "rules/Moves.h"
 
 namespace tamblox {
 

@@ -1,4 +1,4 @@
-#include "game/rules/LevelScan.h"
+#include "rules/LevelScan.h"
 
 #include "levelfile/Paths.h"
 #include "levelfile/TextLines.h"

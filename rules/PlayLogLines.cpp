@@ -1,4 +1,4 @@
-#include "game/rules/PlayLogLines.h"
+#include "rules/PlayLogLines.h"
 
 #include "levelfile/Paths.h"
 
