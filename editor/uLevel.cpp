@@ -443,10 +443,10 @@ void TformLevel::buttonLoadClick()
         return;
     const TextLines lines = ReadTextLines(ToLocalPath(*chosen), LevelFileLimit, LevelFileLines);
     ClearGrid();
-    formToolbar->SetTitleBytes(LineAt(lines, 0));
-    // Each colour is set as soon as its line is read (lines 1 to 3).
+    formToolbar->SetTitleBytes(tamblox::LevelTitle(lines));
+    // Each colour is set as soon as its line is read.
     for (std::size_t i = 0; i < 3; ++i)
-        formToolbar->Swatches[i]->SetColor(StringToColor(LineAt(lines, i + 1)));
+        formToolbar->Swatches[i]->SetColor(tamblox::LevelColor(lines, i));
     for (std::size_t i = 0; i < 3; ++i)
         formToolbar->Switches[i]->setChecked(formToolbar->Swatches[i]->Color() != clNone);
     Grid = ReadBoardRows(lines);

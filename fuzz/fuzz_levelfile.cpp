@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     ColorValue colours[3] = {0, 0, 0};
     try {
-        const std::string& title = LineAt(lines, 0);
+        const std::string& title = LevelTitle(lines);
         for (int i = 0; i < 3; ++i)
-            colours[i] = StringToColor(LineAt(lines, std::size_t(i) + 1));
+            colours[i] = LevelColor(lines, std::size_t(i));
         const BoardCells cells = ReadBoardRows(lines);
         const GameBoard board = ReadGameBoard(lines);
         if (board.playerX < 0 || board.playerX > 9 || board.playerY < 0 || board.playerY > 9)
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reread.size() != 17 || reread[0] != title || ReadBoardRows(reread) != cells)
             std::abort();
         for (int i = 0; i < 3; ++i)
-            if (StringToColor(reread[std::size_t(i) + 1]) != colours[i])
+            if (LevelColor(reread, std::size_t(i)) != colours[i])
                 std::abort();
     } catch (const PlatformError&) {
         // a missing line or a colour text that is no colour: reported, never a crash

@@ -18,10 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "5wwwwwwwwwwx", "6          x", "7 b a p   ox", "8          x", "9          x", "xxxxxxxxxxxx",
     };
     const TextLines lines = SplitTextLines(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (lines.empty())
+        return 0;
+    const PlayLog log = ReadPlayLog(lines);
+    if (log.moves.size() + 1 != lines.size() || log.levelName != lines[0]
+        || log.namesALevelOfOurs == (lines[0].find('/') != std::string::npos))
+        std::abort();
     PlayState state = StartOf(ReadGameBoard(level));
     TextLines moveLog;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::optional<Direction> d = DirectionFromMoveWord(lines[i]);
+    for (const std::optional<Direction>& d : log.moves) {
         if (!d)
             continue;
         const MoveResult result = ApplyMove(state, *d);

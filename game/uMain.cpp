@@ -428,10 +428,10 @@ void TformMain::LoadLevel(const std::string& path)
     }
     const TextLines lines = ReadTextLines(path, LevelFileLimit, LevelFileLines);
     LoadSkins(path);
-    LevelTitle = LineAt(lines, 0);
-    ColorBackground = StringToColor(LineAt(lines, 1));
-    ColorLineA = StringToColor(LineAt(lines, 2));
-    ColorLineB = StringToColor(LineAt(lines, 3));
+    LevelTitle = tamblox::LevelTitle(lines);
+    ColorBackground = LevelColor(lines, 0);
+    ColorLineA = LevelColor(lines, 1);
+    ColorLineB = LevelColor(lines, 2);
     labelLevel->setText(TitleForDisplay(LevelTitle));
     labelTime->setText(QStringLiteral("Time: 00:00:00"));
     labelSteps->setText(QStringLiteral("Steps: 0"));
@@ -776,12 +776,9 @@ void TformMain::DoFormLog()
 
 void TformMain::PlayLog(const std::string& fileName)
 {
-    const TextLines lines = ReadTextLines(fileName, PlayLogLimit);
-    // The log names a level file in the program's directory; a name that
-    // reaches into another directory names no level of ours.
-    const std::string& levelName = LineAt(lines, 0);
-    const std::string levelPath = AppDir + levelName;
-    if (levelName.find('/') != std::string::npos || !IsExistingFile(levelPath)) {
+    const tamblox::PlayLog log = ReadPlayLog(ReadTextLines(fileName, PlayLogLimit));
+    const std::string levelPath = AppDir + log.levelName;
+    if (!log.namesALevelOfOurs || !IsExistingFile(levelPath)) {
         Dialogs().Inform(QStringLiteral("Level-File does not exist!"));
         return;
     }
@@ -790,11 +787,11 @@ void TformMain::PlayLog(const std::string& fileName)
     LevelFile = levelPath;
     Replaying = true;
     const int stopsAtStart = ReplayStops;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
+    for (const std::optional<Direction>& move : log.moves) {
         if (!Replaying || ReplayStops != stopsAtStart)
             break;
-        if (const std::optional<Direction> d = DirectionFromMoveWord(lines[i]))
-            MoveInDirection(*d);
+        if (move)
+            MoveInDirection(*move);
         pB->update();
         WaitPumping(ReplayPause);
     }

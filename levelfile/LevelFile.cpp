@@ -44,6 +44,10 @@ const std::string& LineAt(const TextLines& lines, std::size_t index)
     return lines[index];
 }
 
+const std::string& LevelTitle(const TextLines& lines) { return LineAt(lines, 0); }
+
+ColorValue LevelColor(const TextLines& lines, std::size_t i) { return StringToColor(LineAt(lines, 1 + i)); }
+
 BoardCells ReadBoardRows(const TextLines& lines)
 {
     BoardCells cells;

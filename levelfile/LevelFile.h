@@ -31,6 +31,13 @@ char CharFromCell(CellCode code);
 // Line i of a list; throws PlatformError with the list-index text when missing.
 const std::string& LineAt(const TextLines& lines, std::size_t index);
 
+// The title of a level (line 0), and its colour i (0 background, 1 line
+// colour A, 2 line colour B; lines 1 to 3). Both throw PlatformError with
+// the list-index text when the line is missing; a colour also with the
+// integer text when its line is no colour.
+const std::string& LevelTitle(const TextLines& lines);
+ColorValue LevelColor(const TextLines& lines, std::size_t i);
+
 // The 100 cells of a level from its lines. Never fails.
 BoardCells ReadBoardRows(const TextLines& lines);
 

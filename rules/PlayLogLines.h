@@ -1,12 +1,28 @@
 // The lines of a play log: the level file's name, then one move word a line.
 #pragma once
 
+#include "levelfile/CellCode.h"
 #include "levelfile/TextLines.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tamblox {
 
+// The lines a log is saved as: the name of the level file without its
+// directory, then the move words.
 TextLines BuildPlayLogLines(const std::string& levelFile, const TextLines& moveLog);
+
+// A play log as it is replayed.
+struct PlayLog {
+    std::string levelName;           // line 0: a level file in the program's directory
+    bool namesALevelOfOurs = false;  // false when the name reaches into another directory ("/")
+    // One entry a line after the first: its move, or nothing for a line that
+    // is no move word (which makes no step but takes its pause all the same).
+    std::vector<std::optional<Direction>> moves;
+};
+// Throws PlatformError with the list-index text when the log has no line.
+PlayLog ReadPlayLog(const TextLines& lines);
 
 } // namespace tamblox

@@ -50,9 +50,9 @@ bool ReadLevel(const std::string& path, BoardCells& cells)
     try {
         const TextLines lines = ReadTextLines(path, LevelFileLimit, LevelFileLines);
         // The header must be readable as the game reads it.
-        LineAt(lines, 0);
-        for (std::size_t i = 1; i <= 3; ++i)
-            StringToColor(LineAt(lines, i));
+        LevelTitle(lines);
+        for (std::size_t i = 0; i < 3; ++i)
+            LevelColor(lines, i);
         cells = ReadBoardRows(lines);
         return true;
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 // The rules of play without any window: moves, pushes, one-way tiles, the
 // clock text, the natural order of titles and play-log lines.
 #include "rules/Clock.h"
+#include "levelfile/Errors.h"
 #include "levelfile/LevelFile.h"
 #include "rules/Moves.h"
 #include "rules/NaturalOrder.h"
@@ -336,6 +337,18 @@ TEST(PlayLogLines, LevelFileNameThenTheMoves)
     EXPECT_EQ(BuildPlayLogLines("plain.qulev", {}), TextLines{"plain.qulev"});
 }
 
+TEST(PlayLogs, ReadingALogGivesTheLevelAndOneEntryALine)
+{
+    const PlayLog log = ReadPlayLog({"level01.qulev", "right", "", "up", "sideways", "down"});
+    EXPECT_EQ(log.levelName, "level01.qulev");
+    EXPECT_TRUE(log.namesALevelOfOurs);
+    const std::vector<std::optional<Direction>> moves = {dirRight, std::nullopt, dirUp, std::nullopt, dirDown};
+    EXPECT_EQ(log.moves, moves);
+    EXPECT_FALSE(ReadPlayLog({"../other/level.qulev"}).namesALevelOfOurs);
+    EXPECT_TRUE(ReadPlayLog({"only the level.qulev"}).moves.empty());
+    EXPECT_THROW(ReadPlayLog({}), PlatformError);
+}
+
 // ---- the shipped levels -------------------------------------------------------------
 
 
@@ -351,8 +364,9 @@ ReplayOutcome ReplayThroughRules(const TextLines& log, const TextLines& level)
 {
     PlayState state = StartOf(ReadGameBoard(level));
     ReplayOutcome outcome;
+    const PlayLog moves = ReadPlayLog(log);
     for (std::size_t line = 1; line < log.size() && !outcome.solved; ++line) {
-        const std::optional<Direction> d = DirectionFromMoveWord(log[line]);
+        const std::optional<Direction> d = moves.moves[line - 1];
         const MoveResult result = d ? ApplyMove(state, *d) : MoveResult{};
         if (!result.stepped && !outcome.refusedAt)
             outcome.refusedAt = line;
