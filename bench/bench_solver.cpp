@@ -6,7 +6,7 @@
 //   bench_solver [--reference-every N]   (default 25; 0 leaves it out)
 #include "bench/ReferenceSolver.h"
 #include "levelfile/LevelFile.h"
-#include "levelfile/PlainLevel.h"
+#include "levelfile/PlainNotation.h"
 #include "solver/Solver.h"
 
 #include <algorithm>
@@ -32,18 +32,13 @@ std::vector<Level> ReadSet(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
-    const TextLines lines = SplitTextLines(all.str());
     std::vector<Level> levels;
-    for (std::size_t i = 0; i + 10 < lines.size(); ++i) {
-        if (lines[i].empty() || lines[i][0] != ';')
-            continue;
-        // As the editor imports it: the title, ten map lines, two closing lines.
-        TextLines level(lines.begin() + long(i), lines.begin() + long(i) + 11);
-        level.emplace_back();
-        level.emplace_back();
-        levels.push_back({lines[i], ReadPlainBoard(level)});
-        i += 10;
-    }
+    ForEachPlainLevel(all.str(), [&](PlainLevel&& level) {
+        std::string problem;
+        if (const std::optional<PlainBoard> board = PlainLevelToBoard(level, problem))
+            levels.push_back({level.title, board->cells});
+        return true;
+    });
     return levels;
 }
 

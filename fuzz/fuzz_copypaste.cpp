@@ -1,6 +1,6 @@
 // Fuzz target: a level copied as plain text and pasted back is the same
 // level, cell for cell, with the same title.
-#include "levelfile/PlainLevel.h"
+#include "levelfile/PlainNotation.h"
 
 #include <cstdint>
 #include <cstdlib>

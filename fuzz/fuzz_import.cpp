@@ -1,7 +1,7 @@
 // Fuzz target: the editor's import of the plain-text notation, saved as a
 // level file and read back.
 #include "levelfile/LevelFile.h"
-#include "levelfile/PlainLevel.h"
+#include "levelfile/ImportLevel.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Fuzz target: the plain-text notation as Paste and the converter read it,
 // and the names the converter gives the level files.
-#include "levelfile/PlainLevel.h"
+#include "levelfile/PlainNotation.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,6 +4,7 @@
 
 #include "levelfile/Errors.h"
 #include "levelfile/Paths.h"
+#include "levelfile/PlainNotation.h"
 #include "levelfile/TextLines.h"
 
 #include <QClipboard>
@@ -498,34 +499,26 @@ TEST_F(Commands, ImportedDataSetLevelsSaveAndReadBackInTheGame)
         GTEST_SKIP() << "the shared test data is not here: " << source;
     std::stringstream all;
     all << in.rdbuf();
-    const TextLines lines = SplitTextLines(all.str());
     Start(false);
     int levels = 0;
-    for (std::size_t i = 0; i + 10 < lines.size(); ++i) {
-        if (lines[i].empty() || lines[i][0] != ';')
-            continue;
-        // the title line, the ten rows and two empty lines
-        std::string text = lines[i] + "\n";
-        for (std::size_t r = 1; r <= 10; ++r)
-            text += lines[i + r] + "\n";
+    ForEachPlainLevel(all.str(), [&](PlainLevel&& level) {
+        std::string problem;
+        const std::optional<PlainBoard> expected = PlainLevelToBoard(level, problem);
+        EXPECT_TRUE(expected) << problem;
+        // as a file to import: the title line, the rows and two empty lines
+        std::string text = "; " + level.title + "\n";
+        for (const std::string& row : level.rows)
+            text += row + "\n";
         text += "\n\n";
         WriteFile("one.txt", text);
         Import("one.txt");
         Save("one.qulev");
         const TextLines saved = ReadTextLines(Path("one.qulev"), LevelFileLimit);
-        ASSERT_EQ(LineAt(saved, 0), lines[i]);
-        const GameBoard board = ReadGameBoard(saved);
-        for (int row = 0; row < 10; ++row)
-            for (int column = 0; column < 10; ++column) {
-                const char c = lines[i + 1 + std::size_t(row)][std::size_t(column)];
-                const CellCode expected = c == '#' ? ceWall : c == '$' ? ceBox : c == '.' ? ceAim : ceFloor;
-                ASSERT_EQ(board.cells[CellIndex(column, row)], expected) << lines[i] << " " << column << "," << row;
-                if (c == '@') {
-                    ASSERT_TRUE(board.hasPlayer && board.playerX == column && board.playerY == row) << lines[i];
-                }
-            }
+        EXPECT_EQ(LineAt(saved, 0), "; " + level.title);
+        EXPECT_EQ(ReadBoardRows(saved), expected->cells) << level.title;
         ++levels;
-    }
+        return !testing::Test::HasFailure();
+    });
     EXPECT_EQ(levels, 1000);
     EXPECT_TRUE(Errors().isEmpty());
 }

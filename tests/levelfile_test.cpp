@@ -3,7 +3,8 @@
 #include "levelfile/Errors.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/Paths.h"
-#include "levelfile/PlainLevel.h"
+#include "levelfile/ImportLevel.h"
+#include "levelfile/PlainNotation.h"
 #include "levelfile/TextLines.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // search over every position.
 #include "rules/Moves.h"
 #include "levelfile/LevelFile.h"
+#include "levelfile/PlainNotation.h"
 #include "solver/Solver.h"
 
 #include <gtest/gtest.h>
@@ -551,26 +552,17 @@ TEST(ConvertCommand, BothDataSetsReadBackWithTheSourcesCells)
         ASSERT_EQ(std::system(command.c_str()), 0) << set;
         std::ifstream in(source + set + ".txt", std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), {});
-        const TextLines lines = SplitTextLines(text);
         int levels = 0;
-        for (std::size_t i = 0; i + 10 < lines.size(); ++i) {
-            if (lines[i].empty() || lines[i][0] != ';')
-                continue;
+        ForEachPlainLevel(text, [&](PlainLevel&& level) {
             ++levels;
-            char name[16];
-            std::snprintf(name, sizeof name, "%04d", levels);
-            const std::string file = dir + set + "/" + name + " " + lines[i].substr(2) + ".qulev";
-            const GameBoard board = ReadGameBoard(ReadTextLines(file, LevelFileLimit));
-            for (int row = 0; row < 10; ++row)
-                for (int column = 0; column < 10; ++column) {
-                    const char c = lines[i + 1 + std::size_t(row)][std::size_t(column)];
-                    const CellCode expected = c == '#' ? ceWall : c == '$' ? ceBox : c == '.' ? ceAim : ceFloor;
-                    ASSERT_EQ(board.cells[CellIndex(column, row)], expected) << file;
-                    if (c == '@') {
-                        ASSERT_EQ(std::make_pair(board.playerX, board.playerY), std::make_pair(column, row)) << file;
-                    }
-                }
-        }
+            std::string problem;
+            const std::optional<PlainBoard> source = PlainLevelToBoard(level, problem);
+            EXPECT_TRUE(source) << problem;
+            const std::string file = dir + set + "/" + CollectionFileName(levels, level.title);
+            const TextLines lines = ReadTextLines(file, LevelFileLimit);
+            EXPECT_EQ(ReadBoardRows(lines), source->cells) << file;
+            return !testing::Test::HasFailure();
+        });
         EXPECT_EQ(levels, 1000) << set;
     }
 }

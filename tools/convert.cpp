@@ -19,7 +19,7 @@
 // collection holds too many levels or a file could not be written; 2 for a
 // wrong command line.
 #include "levelfile/LevelFile.h"
-#include "levelfile/PlainLevel.h"
+#include "levelfile/PlainNotation.h"
 #include "solver/Options.h"
 #include "solver/Solver.h"
 

@@ -1,50 +1,43 @@
-// The common plain-text notation of box-pushing levels, as the editor's
-// import reads it: a title line, the map lines, and two closing lines.
+// The common plain-text notation of box-pushing levels, as players write
+// them and collections keep them: map rows of signs, with a title line
+// before each map.
 //
 //   #  wall      $  box        *  box on an aim
-//   .  aim       @  player     space and anything else: floor
+//   .  aim       @  player     +  the player on an aim
+//   space, - and _: floor
 //
-// "+" (the player on an aim) has no cell code and becomes floor.
+// A cell of a level here holds one code, so "+" has none of its own: the
+// import (ImportLevel.h) reads it as floor, Paste and the converter as the
+// player, losing the aim.
 #pragma once
 
 #include "levelfile/CellCode.h"
 #include "levelfile/TextLines.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tamblox {
 
-// Cell code of a map character by the import table.
-CellCode CellFromPlainChar(char c);
+// The signs that name one cell code, both ways.
+inline constexpr std::array<std::pair<char, CellCode>, 5> PlainSigns = {{
+    {'#', ceWall}, {'$', ceBox}, {'*', ceGoal}, {'.', ceAim}, {'@', cePlayer},
+}};
 
-// The 100 cells of an imported level. Every cell starts as a wall; map lines
-// are the lines 1 to n - 3 of n lines (never the first or the last two);
-// map line k gives row k - 1, its m-th character column m - 1, and only the
-// top-left 10 by 10 is taken. Never fails.
-BoardCells ReadPlainBoard(const TextLines& lines);
-
-// The name of the level file for level `number` (from 1) of a collection:
-// the number with at least four digits, a blank and the title with
-// everything but ASCII letters, digits, blank, "-", "_" and "." left out
-// (at most 60 of them, no blank or "." at either end), then ".qulev". It
-// never holds "/", never starts with ".", and is at most 90 bytes long.
-std::string CollectionFileName(int number, std::string_view title);
-
-} // namespace tamblox
-
-namespace tamblox {
-
-// ---- levels as players write them ------------------------------------------------------
-//
-// The notation as it is pasted into forums and kept in collections, read more
-// freely than the import does: map rows of # $ . * @ + and space, with - and _
-// as floor too, run-length counts (3# for ###) and | as a row separator; a
-// title on the line before a map, "; " or "Title: " in front of it removed.
+// Cell code of a sign by that table; every other character is floor.
+constexpr CellCode CellFromPlainChar(char c)
+{
+    for (const auto& [sign, code] : PlainSigns)
+        if (sign == c)
+            return code;
+    return ceFloor;
+}
 
 // What a reader keeps of a map: one row and one column more than the board
 // takes, so that a map too large is known as such; the rest is only counted.

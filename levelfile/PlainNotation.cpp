@@ -1,42 +1,6 @@
-#include "levelfile/PlainLevel.h"
+#include "levelfile/PlainNotation.h"
 
 #include <algorithm>
-
-namespace tamblox {
-
-CellCode CellFromPlainChar(char c)
-{
-    switch (c) {
-    case '#':
-        return ceWall;
-    case '$':
-        return ceBox;
-    case '*':
-        return ceGoal;
-    case '.':
-        return ceAim;
-    case '@':
-        return cePlayer;
-    default:
-        return ceFloor;
-    }
-}
-
-BoardCells ReadPlainBoard(const TextLines& lines)
-{
-    BoardCells cells;
-    cells.fill(ceWall);
-    // Lines 1 .. n-3: the last two lines of a file are never map lines.
-    for (std::size_t i = 1; i + 2 < lines.size() && i <= std::size_t(BoardRows); ++i) {
-        const std::string& line = lines[i];
-        const int row = int(i) - 1;
-        for (std::size_t column = 0; column < line.size() && column < std::size_t(BoardColumns); ++column)
-            cells[CellIndex(int(column), row)] = CellFromPlainChar(line[column]);
-    }
-    return cells;
-}
-
-} // namespace tamblox
 
 namespace tamblox {
 
@@ -50,6 +14,18 @@ bool IsMapSign(char c)
     default:
         return false;
     }
+}
+
+// The sign of a cell code, a blank for floor, or '\0' for a code the
+// notation has no sign for.
+char SignOf(CellCode code)
+{
+    if (code == ceFloor)
+        return ' ';
+    for (const auto& [sign, cell] : PlainSigns)
+        if (cell == code)
+            return sign;
+    return '\0';
 }
 
 constexpr std::size_t LongestRun = 1000; // no real map has longer runs
@@ -272,16 +248,11 @@ std::optional<std::string> BoardToPlainText(const std::string& title, const Boar
         bool wall = false;
         for (int column = 0; column < BoardColumns; ++column) {
             const CellCode cell = cells[CellIndex(column, row)];
-            switch (cell) {
-            case ceWall: line += '#'; wall = true; break;
-            case ceBox: line += '$'; break;
-            case ceAim: line += '.'; break;
-            case ceGoal: line += '*'; break;
-            case cePlayer: line += '@'; break;
-            case ceFloor: line += ' '; break;
-            default:
+            const char sign = SignOf(cell);
+            if (!sign)
                 return std::nullopt;
-            }
+            line += sign;
+            wall = wall || cell == ceWall;
         }
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
