@@ -114,7 +114,7 @@ TformLevel::TformLevel(std::string appDir, QWidget* owner) : QWidget(owner, Qt::
     CreateControls();
     FormCreate();
     if (!appDir.empty())
-        AppDir = appDir.back() == '/' ? appDir : appDir + '/';
+        AppDir = WithTrailingSlash(appDir);
 }
 
 TformLevel::~TformLevel()

@@ -122,7 +122,7 @@ TformMain::TformMain(std::vector<std::string> arguments, std::string appDir)
     CreateControls();
     FormCreate();
     if (!appDir.empty())
-        AppDir = appDir.back() == '/' ? appDir : appDir + '/';
+        AppDir = WithTrailingSlash(appDir);
 }
 
 TformMain::~TformMain() = default;
@@ -635,9 +635,7 @@ bool TformMain::PushBox(const PlayState& after, const MoveResult& result)
 
 void TformMain::LoadSkins(const std::string& levelPath)
 {
-    std::string skinDir = AppDir + NameWithoutExtension(levelPath);
-    if (skinDir.empty() || skinDir.back() != '/')
-        skinDir += '/';
+    const std::string skinDir = WithTrailingSlash(AppDir + NameWithoutExtension(levelPath));
 
     const std::string skinBackground = skinDir + SkinFileNames[picBackground];
     if (IsExistingFile(skinBackground)) {

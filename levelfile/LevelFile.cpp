@@ -1,5 +1,9 @@
 #include "levelfile/LevelFile.h"
 
+#include "levelfile/Paths.h"
+
+#include <filesystem>
+
 #include "levelfile/Errors.h"
 
 namespace tamblox {
@@ -109,6 +113,28 @@ GameBoard GameBoardOf(const BoardCells& cells)
             }
         }
     return board;
+}
+
+std::vector<std::string> ListLevelFiles(const std::string& directory)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> paths;
+    const std::string prefix = WithTrailingSlash(directory.empty() ? std::string(".") : directory);
+    std::error_code failed;
+    fs::directory_iterator entries(prefix, failed);
+    for (; !failed && entries != fs::directory_iterator(); entries.increment(failed)) {
+        const std::string name = entries->path().filename().string();
+        if (name.empty() || name.front() == '.')
+            continue;
+        std::string extension = ExtensionOf(name);
+        for (char& c : extension)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        const std::string path = prefix + name;
+        if (extension == ".qulev" && IsExistingFile(path))
+            paths.push_back(path);
+    }
+    return paths;
 }
 
 } // namespace tamblox

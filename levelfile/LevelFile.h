@@ -16,6 +16,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace tamblox {
 
@@ -44,6 +45,13 @@ BoardCells ReadBoardRows(const TextLines& lines);
 // The 17 lines of a level file.
 TextLines BuildLevelLines(const std::string& title, ColorValue background, ColorValue lineA,
                           ColorValue lineB, const BoardCells& cells);
+
+// The level files of a directory (with or without a trailing "/"), in the
+// directory's own order: every regular file, or link to one, whose
+// extension is ".qulev" in any letter case and whose name does not start
+// with "."; each as the directory's path and "/" and the name. Nothing for
+// a directory that cannot be read.
+std::vector<std::string> ListLevelFiles(const std::string& directory);
 
 // The game's view of a board: player cells become floor and set the start
 // position (the last one in reading order wins), aims are counted.

@@ -17,6 +17,9 @@ std::string FileNameOf(const std::string& path);
 // no extension.
 std::string ExtensionOf(const std::string& path);
 
+// The path with a "/" at its end (an empty path gives "/").
+std::string WithTrailingSlash(const std::string& path);
+
 // The path with its extension replaced by the given one (dot included), or
 // with it appended when the name has none: level.txt -> level.qulev,
 // a.b.c -> a.b.qulev, dir.d/name -> dir.d/name.qulev.

@@ -15,10 +15,9 @@ namespace tamblox {
 // (title, entry) rows, in the order they are listed.
 using LevelRows = std::vector<std::pair<std::string, TGFile>>;
 
-// Appends a row for every regular file of the directory (which ends in "/")
-// whose extension is ".qulev" in any letter case and that has a first line;
-// the title is that line. Names starting with "." are skipped. The rows come
-// in the directory's own order.
+// Appends a row for every level file of the directory (ListLevelFiles) that
+// has a first line; the title is that line. The rows come in the
+// directory's own order.
 void ScanLevelFiles(const std::string& directory, LevelRows& list);
 
 } // namespace tamblox

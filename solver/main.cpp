@@ -20,7 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -84,22 +84,18 @@ int CheckOne(const std::string& levelPath, const std::string& logPath, const Sol
     return ExitCodeOf(result.verdict);
 }
 
-int CheckAll(std::string directory, const SolverLimits& limits)
+int CheckAll(const std::string& directory, const SolverLimits& limits)
 {
-    if (directory.empty() || directory.back() != '/')
-        directory += '/';
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(directory.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.front() != '.' && ExtensionOf(name) == ".qulev" && IsExistingFile(directory + name))
-                names.push_back(name);
-        }
-        ::closedir(dir);
-    } else {
+    std::error_code failed;
+    if (!std::filesystem::is_directory(directory, failed)) {
         std::fprintf(stderr, "%s: cannot read the directory\n", Printable(directory).c_str());
         return 3;
     }
+    // The level files the game lists, by name.
+    std::vector<std::string> paths = ListLevelFiles(directory);
+    std::vector<std::string> names;
+    for (const std::string& path : paths)
+        names.push_back(FileNameOf(path));
     std::sort(names.begin(), names.end());
     const bool terminal = ::isatty(STDERR_FILENO);
     int worst = 0;
@@ -111,7 +107,7 @@ int CheckAll(std::string directory, const SolverLimits& limits)
         BoardCells cells;
         int code = 3;
         std::string line;
-        if (ReadLevel(directory + names[i], cells)) {
+        if (ReadLevel(WithTrailingSlash(directory) + names[i], cells)) {
             const SolveResult result = SolveLevel(cells, limits);
             code = ExitCodeOf(result.verdict);
             total += result.seconds;

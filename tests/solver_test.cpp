@@ -383,8 +383,11 @@ TEST(SolveCommand, UsageErrorsNumbersInRangeAndNamesPrintedSafely)
     std::filesystem::create_directories(dir + "all");
     const std::string odd = "odd\x1b[2J\x9b\xff.qulev";
     std::filesystem::copy_file(level, dir + "all/" + odd);
+    // every file the game lists: the extension in any letter case
+    std::filesystem::copy_file(level, dir + "all/UPPER.QULEV");
     CommandRun run = RunSolve("--all '" + dir + "all'");
     EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("UPPER.QULEV: Solvable"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("odd\\x1B[2J\\x9B\\xFF.qulev: Solvable"), std::string::npos) << run.output;
     run = RunSolve("'" + dir + "missing\x1b]0;x\x07.qulev'");
