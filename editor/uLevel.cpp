@@ -90,21 +90,6 @@ bool IsInputEvent(QEvent::Type type)
 
 int CellAt(int x, int y) { return CellIndex(CellOfPixel(x), CellOfPixel(y)); }
 
-// Index into the palette's pictures of the picture a cell code shows.
-int PictureIndexOf(CellCode code)
-{
-    for (std::size_t i = 0; i < PaletteObjects.size(); ++i)
-        if (PaletteObjects[i].code == code)
-            return int(i);
-    return -1;
-}
-
-// Colour i of the level (background, line colour A, line colour B) as its
-// swatch holds it.
-ColorValue LevelColor(std::size_t i)
-{
-    return formToolbar ? formToolbar->Swatches[i]->Color() : DefaultLevelColors[i];
-}
 
 } // namespace
 
@@ -231,21 +216,23 @@ bool TformLevel::eventFilter(QObject* watched, QEvent* event)
 
 void TformLevel::ClearGrid() { Grid.fill(ceFloor); }
 
+// The palette exists from start-up on: the program creates it right after
+// this window, before anything is shown or any handler runs.
+
 void TformLevel::PaintBackgroundColor(QPainter& canvas)
 {
-    PaintBoardFill(canvas, EditorBrush(LevelColor(0)));
+    PaintBoardFill(canvas, EditorBrush(formToolbar->Color(0)));
 }
 
 void TformLevel::PaintGridLines(QPainter& canvas)
 {
-    tamblox::PaintGridLines(canvas, EditorBrush(LevelColor(2)), EditorBrush(LevelColor(1)));
+    tamblox::PaintGridLines(canvas, EditorBrush(formToolbar->Color(2)), EditorBrush(formToolbar->Color(1)));
 }
 
 void TformLevel::PaintCell(QPainter& canvas, int column, int row)
 {
-    const int picture = PictureIndexOf(Grid[CellIndex(column, row)]);
-    if (picture >= 0 && formToolbar)
-        PaintCellPicture(canvas, formToolbar->Images[std::size_t(picture)]->Picture, column, row);
+    if (const Picture* picture = formToolbar->PictureOf(Grid[CellIndex(column, row)]))
+        PaintCellPicture(canvas, *picture, column, row);
 }
 
 void TformLevel::PaintHoverFrame(QPainter& canvas)
@@ -291,12 +278,7 @@ void TformLevel::pBMouseDown(QWidget*, Qt::MouseButton button, Qt::KeyboardModif
         return;
     }
     // The first checked radio button in palette order gives the object.
-    if (formToolbar)
-        for (std::size_t i = 0; i < PaletteObjects.size(); ++i)
-            if (formToolbar->RadioButtons[i]->isChecked()) {
-                cell = PaletteObjects[i].code;
-                break;
-            }
+    cell = formToolbar->ChosenObject();
     pB->update();
 }
 
@@ -324,9 +306,8 @@ void TformLevel::RunCanvasDrag()
     data->setData(CellDragType, QByteArray());
     drag->setMimeData(data);
     // The object under the pointer travels with it.
-    const int picture = PictureIndexOf(Grid[CellAt(DragFrom.x(), DragFrom.y())]);
-    if (picture >= 0 && formToolbar) {
-        const Picture& p = formToolbar->Images[std::size_t(picture)]->Picture;
+    if (const Picture* picture = formToolbar->PictureOf(Grid[CellAt(DragFrom.x(), DragFrom.y())])) {
+        const Picture& p = *picture;
         if (p.Width() > 0 && p.Height() > 0) {
             QImage image(p.Width(), p.Height(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
@@ -354,17 +335,17 @@ void TformLevel::ColorClick(ColorSwatch* swatch)
 
 TextLines TformLevel::LevelLines() const
 {
-    return BuildLevelLines(formToolbar ? formToolbar->TitleBytes() : std::string(), LevelColor(0), LevelColor(1),
-                           LevelColor(2), Grid);
+    return BuildLevelLines(formToolbar->TitleBytes(), formToolbar->Color(0), formToolbar->Color(1),
+                           formToolbar->Color(2), Grid);
 }
 
 void TformLevel::SetDefaultColors()
 {
     // The colours first, then the switches, each in the file's order.
     for (std::size_t i = 0; i < 3; ++i)
-        formToolbar->Swatches[i]->SetColor(DefaultLevelColors[i]);
-    for (QCheckBox* box : formToolbar->Switches)
-        box->setChecked(true);
+        formToolbar->SetColor(i, DefaultLevelColors[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        formToolbar->SetSwitch(i, true);
 }
 
 void TformLevel::buttonClearClick()
@@ -447,9 +428,9 @@ void TformLevel::buttonLoadClick()
     formToolbar->SetTitleBytes(tamblox::LevelTitle(lines));
     // Each colour is set as soon as its line is read.
     for (std::size_t i = 0; i < 3; ++i)
-        formToolbar->Swatches[i]->SetColor(tamblox::LevelColor(lines, i));
+        formToolbar->SetColor(i, tamblox::LevelColor(lines, i));
     for (std::size_t i = 0; i < 3; ++i)
-        formToolbar->Switches[i]->setChecked(formToolbar->Swatches[i]->Color() != clNone);
+        formToolbar->SetSwitch(i, formToolbar->Color(i) != clNone);
     Grid = ReadBoardRows(lines);
     pB->update();
 }
@@ -490,15 +471,13 @@ void TformLevel::buttonTestClick()
     }
 
     setEnabled(false);
-    if (formToolbar)
-        formToolbar->setEnabled(false);
+    formToolbar->setEnabled(false);
     MinimiseApplication();
 
     ShellExecuteAndWait("open", game, {temporary}, AppDir, SW_SHOW, true);
 
     setEnabled(true);
-    if (formToolbar)
-        formToolbar->setEnabled(true);
+    formToolbar->setEnabled(true);
     // A menu window closed during the wait ends the program: nothing to restore.
     if (!(formMenu && formMenu->Closing))
         RestoreApplication();
@@ -552,14 +531,12 @@ TformLevel::LevelState TformLevel::CurrentState() const
 {
     LevelState state;
     state.grid = Grid;
-    if (!formToolbar)
-        return state;
     std::string title = formToolbar->TitleBytes();
     state.title = recorded_.title && *recorded_.title == title ? recorded_.title
                                                                : std::make_shared<const std::string>(std::move(title));
     for (std::size_t i = 0; i < 3; ++i) {
-        state.colours[i] = formToolbar->Swatches[i]->Color();
-        state.switches[i] = formToolbar->Switches[i]->isChecked();
+        state.colours[i] = formToolbar->Color(i);
+        state.switches[i] = formToolbar->Switch(i);
     }
     return state;
 }
@@ -569,14 +546,12 @@ void TformLevel::RestoreState(const LevelState& state)
     // Nothing of this counts as a change of its own.
     ++changeDepth_;
     Grid = state.grid;
-    if (formToolbar) {
-        formToolbar->SetTitleBytes(state.Title());
-        // The switches first: switching one off sets its colour, which is set right after.
-        for (std::size_t i = 0; i < 3; ++i)
-            formToolbar->Switches[i]->setChecked(state.switches[i]);
-        for (std::size_t i = 0; i < 3; ++i)
-            formToolbar->Swatches[i]->SetColor(state.colours[i]);
-    }
+    formToolbar->SetTitleBytes(state.Title());
+    // The switches first: switching one off sets its colour, which is set right after.
+    for (std::size_t i = 0; i < 3; ++i)
+        formToolbar->SetSwitch(i, state.switches[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        formToolbar->SetColor(i, state.colours[i]);
     --changeDepth_;
     recorded_ = state;
     pB->update();
@@ -652,7 +627,7 @@ void TformLevel::buttonRedoClick() { StepThroughHistory(RedoStates, UndoStates);
 
 void TformLevel::buttonCopyClick()
 {
-    const std::string title = formToolbar ? ToFileText(formToolbar->editTitle->text()) : std::string();
+    const std::string title = formToolbar->TitleAsShown();
     const std::optional<std::string> text = BoardToPlainText(title, Grid);
     if (!text) {
         Dialogs().Inform(QStringLiteral("This level holds one-way tiles, which the plain-text notation cannot show; "

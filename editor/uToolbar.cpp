@@ -112,8 +112,8 @@ void TformToolbar::CreateControls()
         radio->setAccessibleName(name);
         *images[i] = image;
         *radios[i] = radio;
-        Images[std::size_t(i)] = image;
-        RadioButtons[std::size_t(i)] = radio;
+        images_[std::size_t(i)] = image;
+        radioButtons_[std::size_t(i)] = radio;
         connect(image, &PaletteImage::Clicked, this, [this, click = clicks[i]] { RunHandler([&] { (this->*click)(); }); });
     }
     radioButtonW->setChecked(true);
@@ -150,8 +150,8 @@ void TformToolbar::CreateControls()
         box->setAccessibleName(name + QStringLiteral(": Aktivieren"));
         *row.swatch = swatch;
         *row.box = box;
-        Swatches[std::size_t(i)] = swatch;
-        Switches[std::size_t(i)] = box;
+        swatches_[std::size_t(i)] = swatch;
+        switches_[std::size_t(i)] = box;
         connect(swatch, &ColorSwatch::Clicked, this, [this, swatch] { ChangeOfLevel([&] { ColorClick(swatch); }); });
         // Runs on every change of the box's state, by a click or by a command,
         // and not when a box is set to the state it already has.
@@ -163,10 +163,10 @@ void TformToolbar::FormCreate()
 {
     // The level window's directory; it exists before this window.
     const std::string appDir = formLevel ? formLevel->AppDir : std::string();
-    for (std::size_t i = 0; i < Images.size(); ++i) {
-        Images[i]->Picture.transparent = true;
-        Images[i]->Picture.LoadFromFile(appDir + PaletteObjects[i].fileName);
-        Images[i]->update();
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        images_[i]->Picture.transparent = true;
+        images_[i]->Picture.LoadFromFile(appDir + PaletteObjects[i].fileName);
+        images_[i]->update();
     }
 }
 
@@ -196,6 +196,32 @@ void TformToolbar::SwitchColor(QCheckBox* box, ColorSwatch* swatch)
 void TformToolbar::checkBoxGColorClick() { SwitchColor(checkBoxGColor, panelGColor); }
 void TformToolbar::checkBoxLColorAClick() { SwitchColor(checkBoxLColorA, panelLColorA); }
 void TformToolbar::checkBoxLColorBClick() { SwitchColor(checkBoxLColorB, panelLColorB); }
+
+CellCode TformToolbar::ChosenObject() const
+{
+    for (std::size_t i = 0; i < PaletteObjects.size(); ++i)
+        if (radioButtons_[i]->isChecked())
+            return PaletteObjects[i].code;
+    return ceFloor;
+}
+
+ColorValue TformToolbar::Color(std::size_t i) const { return swatches_.at(i)->Color(); }
+
+void TformToolbar::SetColor(std::size_t i, ColorValue colour) { swatches_.at(i)->SetColor(colour); }
+
+bool TformToolbar::Switch(std::size_t i) const { return switches_.at(i)->isChecked(); }
+
+void TformToolbar::SetSwitch(std::size_t i, bool on) { switches_.at(i)->setChecked(on); }
+
+const Picture* TformToolbar::PictureOf(CellCode code) const
+{
+    for (std::size_t i = 0; i < PaletteObjects.size(); ++i)
+        if (PaletteObjects[i].code == code)
+            return &images_[i]->Picture;
+    return nullptr;
+}
+
+std::string TformToolbar::TitleAsShown() const { return ToFileText(editTitle->text()); }
 
 std::string TformToolbar::TitleBytes() const
 {

@@ -73,13 +73,22 @@ public:
     ColorSwatch* panelLColorB = nullptr;
     QCheckBox* checkBoxLColorB = nullptr;
 
-    // The images and radio buttons in the order of PaletteObjects.
-    std::array<PaletteImage*, 9> Images{};
-    std::array<QRadioButton*, 9> RadioButtons{};
-    // The swatches and their switches in the order of a level file:
-    // background, line colour A, line colour B.
-    std::array<ColorSwatch*, 3> Swatches{};
-    std::array<QCheckBox*, 3> Switches{};
+    // What the level window reads and sets of the palette. Colours and
+    // switches are numbered in the order of a level file: 0 background,
+    // 1 line colour A, 2 line colour B.
+    //
+    // The object the first checked radio button in palette order gives, or
+    // floor when none is checked.
+    tamblox::CellCode ChosenObject() const;
+    tamblox::ColorValue Color(std::size_t i) const;
+    void SetColor(std::size_t i, tamblox::ColorValue colour);
+    bool Switch(std::size_t i) const;
+    // Switching off sets the colour to clNone (as a click on the box does).
+    void SetSwitch(std::size_t i, bool on);
+    // The palette's picture of a cell code, or nothing for a code without one.
+    const tamblox::Picture* PictureOf(tamblox::CellCode code) const;
+    // The title as the field shows it, as UTF-8.
+    std::string TitleAsShown() const;
 
     void FormCreate();
     void imageAClick();
@@ -106,6 +115,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The images and radio buttons in the order of PaletteObjects; the
+    // swatches and their switches in the order of a level file.
+    std::array<PaletteImage*, 9> images_{};
+    std::array<QRadioButton*, 9> radioButtons_{};
+    std::array<ColorSwatch*, 3> swatches_{};
+    std::array<QCheckBox*, 3> switches_{};
+
     void CreateControls();
     // Runs a handler as one change of the level being edited (undo); its
     // error is reported.

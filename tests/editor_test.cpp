@@ -592,8 +592,8 @@ TEST_F(Palette, EveryControlHasANameAScreenReaderSays)
     const char* names[] = {"Aim", "Box", "Box on aim", "Player", "Wall", "One-way right", "One-way left",
                            "One-way up", "One-way down"};
     for (std::size_t i = 0; i < 9; ++i) {
-        EXPECT_EQ(toolbar->Images[i]->accessibleName(), QString::fromLatin1(names[i]));
-        EXPECT_EQ(toolbar->RadioButtons[i]->accessibleName(), QString::fromLatin1(names[i]));
+        EXPECT_EQ(Images()[i]->accessibleName(), QString::fromLatin1(names[i]));
+        EXPECT_EQ(RadioButtons()[i]->accessibleName(), QString::fromLatin1(names[i]));
     }
     EXPECT_EQ(toolbar->panelGColor->accessibleName(), QStringLiteral("Background colour"));
     EXPECT_EQ(toolbar->panelLColorA->accessibleName(), QStringLiteral("Line colour A"));
@@ -608,14 +608,14 @@ TEST_F(Palette, PictureClicksCheckTheirRadioButtonAndOnlyIt)
     Start();
     auto checked = [&] {
         int count = 0;
-        for (QRadioButton* r : toolbar->RadioButtons)
+        for (QRadioButton* r : RadioButtons())
             count += r->isChecked();
         return count;
     };
     EXPECT_TRUE(toolbar->radioButtonW->isChecked());
     for (std::size_t i = 0; i < 9; ++i) {
-        QTest::mouseClick(toolbar->Images[i], Qt::LeftButton, {}, QPoint(15, 15));
-        EXPECT_TRUE(toolbar->RadioButtons[i]->isChecked()) << i;
+        QTest::mouseClick(Images()[i], Qt::LeftButton, {}, QPoint(15, 15));
+        EXPECT_TRUE(RadioButtons()[i]->isChecked()) << i;
         EXPECT_EQ(checked(), 1);
     }
     // the one-way tile pointing up, then a press on an empty cell
@@ -713,7 +713,7 @@ TEST_F(Palette, MissingOrBrokenPictureStopsTheLoadingWithOneErrorAndTheEditorSta
         EXPECT_EQ(dialogs.shown[0].text.toStdString(), c.error);
         EXPECT_GT(toolbar->imageA->Picture.Width(), 0); // loaded before box.bmp
         for (std::size_t i = 1; i < 9; ++i)
-            EXPECT_EQ(toolbar->Images[i]->Picture.Width(), 0) << i;
+            EXPECT_EQ(Images()[i]->Picture.Width(), 0) << i;
         EXPECT_TRUE(level->isVisible());
         // objects without a picture are still placed, erased and dragged
         toolbar->radioButtonB->setChecked(true);

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -108,6 +109,19 @@ protected:
     }
 
     CellCode Cell(int column, int row) const { return level->Grid[CellIndex(column, row)]; }
+
+    // The palette's pictures and radio buttons in palette order.
+    std::array<PaletteImage*, 9> Images() const
+    {
+        return {toolbar->imageA, toolbar->imageB, toolbar->imageG, toolbar->imageP, toolbar->imageW,
+                toolbar->imageODR, toolbar->imageODL, toolbar->imageODU, toolbar->imageODD};
+    }
+    std::array<QRadioButton*, 9> RadioButtons() const
+    {
+        return {toolbar->radioButtonA, toolbar->radioButtonB, toolbar->radioButtonG, toolbar->radioButtonP,
+                toolbar->radioButtonW, toolbar->radioButtonODR, toolbar->radioButtonODL, toolbar->radioButtonODU,
+                toolbar->radioButtonODD};
+    }
 
     // The grid drawn as rows of level-file characters ('p' player, ' ' floor).
     std::vector<std::string> GridRows() const
