@@ -418,33 +418,39 @@ std::optional<QString> TformLevel::ChooseLevelFile(int filterEntry)
     return chosen;
 }
 
+std::optional<TextLines> TformLevel::StartFromChosenFile(int filterEntry, std::size_t limit, std::size_t maxLines)
+{
+    const std::optional<QString> chosen = ChooseLevelFile(filterEntry);
+    if (!chosen)
+        return std::nullopt;
+    TextLines lines = ReadTextLines(ToLocalPath(*chosen), limit, maxLines);
+    ClearGrid();
+    // Line 0 is the title in a level file and in an imported one alike.
+    formToolbar->SetTitleBytes(tamblox::LevelTitle(lines));
+    return lines;
+}
+
 void TformLevel::buttonLoadClick()
 {
-    const std::optional<QString> chosen = ChooseLevelFile(1);
-    if (!chosen)
+    const std::optional<TextLines> lines = StartFromChosenFile(1, LevelFileLimit, LevelFileLines);
+    if (!lines)
         return;
-    const TextLines lines = ReadTextLines(ToLocalPath(*chosen), LevelFileLimit, LevelFileLines);
-    ClearGrid();
-    formToolbar->SetTitleBytes(tamblox::LevelTitle(lines));
     // Each colour is set as soon as its line is read.
     for (std::size_t i = 0; i < 3; ++i)
-        formToolbar->SetColor(i, tamblox::LevelColor(lines, i));
+        formToolbar->SetColor(i, tamblox::LevelColor(*lines, i));
     for (std::size_t i = 0; i < 3; ++i)
         formToolbar->SetSwitch(i, formToolbar->Color(i) != clNone);
-    Grid = ReadBoardRows(lines);
+    Grid = ReadBoardRows(*lines);
     pB->update();
 }
 
 void TformLevel::buttonImportClick()
 {
-    const std::optional<QString> chosen = ChooseLevelFile(2);
-    if (!chosen)
+    const std::optional<TextLines> lines = StartFromChosenFile(2, PlainLevelLimit, PlainLevelLines);
+    if (!lines)
         return;
-    const TextLines lines = ReadTextLines(ToLocalPath(*chosen), PlainLevelLimit, PlainLevelLines);
-    ClearGrid();
-    formToolbar->SetTitleBytes(LineAt(lines, 0));
     SetDefaultColors();
-    Grid = ReadPlainBoard(lines);
+    Grid = ReadPlainBoard(*lines);
     pB->update();
 }
 

@@ -137,6 +137,10 @@ private:
     void RunCanvasDrag();
     void SetDefaultColors();
     std::optional<QString> ChooseLevelFile(int filterEntry);
+    // The start of Load and Import: the file chosen in the open dialog (the
+    // filter entry shown first), its lines read, the grid cleared and the
+    // title set; nothing when the dialog is cancelled.
+    std::optional<tamblox::TextLines> StartFromChosenFile(int filterEntry, std::size_t limit, std::size_t maxLines);
     bool shownOnce_ = false;
     void RecordChange();
     // Takes the latest state of `from` back onto the level, the level as it

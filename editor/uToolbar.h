@@ -4,6 +4,7 @@
 
 #include "editor/PaletteControls.h"
 #include "levelfile/CellCode.h"
+#include "levelfile/PictureFiles.h"
 
 #include <QString>
 #include <QWidget>
@@ -24,16 +25,17 @@ struct PaletteObject {
     tamblox::CellCode code;
     const char* name; // what a screen reader says
 };
+namespace palette_files = tamblox::picture_files;
 inline constexpr std::array<PaletteObject, 9> PaletteObjects = {{
-    {"aim.bmp", tamblox::ceAim, "Aim"},
-    {"box.bmp", tamblox::ceBox, "Box"},
-    {"goal.bmp", tamblox::ceGoal, "Box on aim"},
-    {"player.bmp", tamblox::cePlayer, "Player"},
-    {"wall.bmp", tamblox::ceWall, "Wall"},
-    {"onedir_right.bmp", tamblox::ceOneDirRight, "One-way right"},
-    {"onedir_left.bmp", tamblox::ceOneDirLeft, "One-way left"},
-    {"onedir_up.bmp", tamblox::ceOneDirUp, "One-way up"},
-    {"onedir_down.bmp", tamblox::ceOneDirDown, "One-way down"},
+    {palette_files::Aim, tamblox::ceAim, "Aim"},
+    {palette_files::Box, tamblox::ceBox, "Box"},
+    {palette_files::Goal, tamblox::ceGoal, "Box on aim"},
+    {palette_files::PalettePlayer, tamblox::cePlayer, "Player"},
+    {palette_files::Wall, tamblox::ceWall, "Wall"},
+    {palette_files::OneWay[0], tamblox::ceOneDirRight, "One-way right"},
+    {palette_files::OneWay[1], tamblox::ceOneDirLeft, "One-way left"},
+    {palette_files::OneWay[2], tamblox::ceOneDirUp, "One-way up"},
+    {palette_files::OneWay[3], tamblox::ceOneDirDown, "One-way down"},
 }};
 
 

@@ -11,6 +11,7 @@
 #include "platform/ProgramDir.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/Paths.h"
+#include "levelfile/PictureFiles.h"
 #include "game/LevelListBox.h"
 #include "rules/Moves.h"
 #include "rules/PlayLogLines.h"
@@ -110,10 +111,11 @@ QLabel* MakeBoardLabel(QWidget* parent, const QRect& geometry, Qt::Alignment ali
 
 } // namespace
 
+namespace files = tamblox::picture_files;
 const char* const TformMain::SkinFileNames[SkinPictureCount] = {
-    "background.bmp", "player_right.bmp", "player_left.bmp", "player_up.bmp", "player_down.bmp",
-    "onedir_right.bmp", "onedir_left.bmp", "onedir_up.bmp", "onedir_down.bmp", "wall.bmp",
-    "box.bmp", "aim.bmp", "goal.bmp",
+    files::Background, files::Player[0], files::Player[1], files::Player[2], files::Player[3],
+    files::OneWay[0],  files::OneWay[1], files::OneWay[2], files::OneWay[3], files::Wall,
+    files::Box,        files::Aim,       files::Goal,
 };
 
 TformMain::TformMain(std::vector<std::string> arguments, std::string appDir)

@@ -48,6 +48,9 @@ using BoardCells = std::array<CellCode, CellCount>;
 
 constexpr int CellIndex(int column, int row) { return row * BoardColumns + column; }
 
+constexpr bool IsOneWayTile(CellCode c) { return c >= ceOneDirRight && c <= ceOneDirDown; }
+constexpr bool IsBoxOnOneWay(CellCode c) { return c >= ceBoxOnRight && c <= ceBoxOnDown; }
+
 constexpr CellCode OneWayTile(Direction d) { return static_cast<CellCode>(int(ceOneDirRight) + int(d)); }
 constexpr CellCode BoxOnOneWay(Direction d) { return static_cast<CellCode>(int(ceBoxOnRight) + int(d)); }
 

@@ -4,6 +4,7 @@
 // switched-off colour looks like.
 #pragma once
 
+#include "levelfile/CellCode.h"
 #include "levelfile/Colors.h"
 
 #include <QBrush>
@@ -42,6 +43,6 @@ void PaintCellFrame(QPainter& painter, int column, int row, const QColor& colour
 
 // Board position to cell: integer division truncating toward zero, so
 // positions -39..-1 still give cell 0, as the frame under the pointer does.
-constexpr int CellOfPixel(int pixel) { return pixel / 40; }
+constexpr int CellOfPixel(int pixel) { return pixel / CellPixels; }
 
 } // namespace tamblox

@@ -4,9 +4,6 @@ namespace tamblox {
 
 namespace {
 
-bool IsOneWayTile(CellCode c) { return c >= ceOneDirRight && c <= ceOneDirDown; }
-bool IsBoxOnOneWay(CellCode c) { return c >= ceBoxOnRight && c <= ceBoxOnDown; }
-
 bool AtBorder(int x, int y, Direction d)
 {
     switch (d) {

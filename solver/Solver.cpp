@@ -59,8 +59,6 @@ std::uint64_t HashOf(const Key& k)
 
 // ---- the level without its boxes and player ----------------------------------------------
 
-bool IsOneWay(CellCode c) { return c >= ceOneDirRight && c <= ceOneDirDown; }
-
 struct StaticLevel {
     BoardCells cells{}; // walls, floor, aims and one-way tiles only
     Mask aims;
@@ -93,7 +91,7 @@ BoardCells Materialise(const StaticLevel& level, const Key& key)
     ForEachBox(key, [&](int cell) {
         const CellCode under = level.cells[std::size_t(cell)];
         board[std::size_t(cell)] = under == ceAim       ? ceGoal
-                                   : IsOneWay(under) ? BoxOnOneWay(Direction(under - ceOneDirRight))
+                                   : IsOneWayTile(under) ? BoxOnOneWay(Direction(under - ceOneDirRight))
                                                      : ceBox;
     });
     return board;
@@ -121,14 +119,14 @@ std::array<std::int16_t, CellCount> PushDistances(const BoardCells& cells, int o
 {
     auto canPush = [&](int from, Direction d) {
         const CellCode here = cells[std::size_t(from)];
-        if (here == ceWall || (IsOneWay(here) && here != OneWayTile(d)))
+        if (here == ceWall || (IsOneWayTile(here) && here != OneWayTile(d)))
             return false;
         const int stand = Step(from, Direction(d ^ 1)); // the opposite direction
         const int to = Step(from, d);
         if (stand < 0 || to < 0)
             return false;
         const CellCode standOn = cells[std::size_t(stand)];
-        if (standOn == ceWall || (IsOneWay(standOn) && standOn != OneWayTile(d)))
+        if (standOn == ceWall || (IsOneWayTile(standOn) && standOn != OneWayTile(d)))
             return false;
         const CellCode target = cells[std::size_t(to)];
         return target == ceFloor || target == ceAim || target == OneWayTile(d);
