@@ -4,7 +4,7 @@
 // same sets in the same run, for the ratio and as a check of optimality.
 //
 //   bench_solver [--reference-every N]   (default 25; 0 leaves it out)
-#include "bench/ReferenceSolver.h"
+#include "support/ReferenceSearch.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/PlainNotation.h"
 #include "solver/Solver.h"
@@ -94,27 +94,26 @@ int main(int argc, char** argv)
     if (every <= 0)
         return 0;
 
-    // The first checker on every n-th level: same moves, and how much slower.
+    // The reference search on every n-th level: same moves and pushes, and how much slower.
     std::vector<double> ratios;
     std::size_t compared = 0, disagreements = 0, unfinished = 0;
     double referenceWorst = 0;
     for (Set& set : sets)
         for (std::size_t i = 0; i < set.levels.size(); i += std::size_t(every)) {
-            std::size_t states = 0;
             const auto started = std::chrono::steady_clock::now();
-            const std::optional<std::size_t> moves =
-                reference::ShortestSolution(StartOf(GameBoardOf(set.levels[i].cells)), 20'000'000, states);
+            const Optimum optimum = PlainSearch(set.levels[i].cells, 20'000'000);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             referenceWorst = std::max(referenceWorst, seconds);
-            if (!moves) {
+            if (!optimum.complete) {
                 ++unfinished;
                 continue;
             }
             ++compared;
-            disagreements += *moves != set.results[i].moves.size();
+            disagreements += std::size_t(optimum.moves) != set.results[i].moves.size()
+                             || optimum.pushes != set.results[i].pushes;
             ratios.push_back(seconds / std::max(set.results[i].seconds, 1e-6));
         }
-    std::printf("first checker on %zu levels (every %d-th): %zu with other move counts, %zu unfinished; worst %.2f s; "
+    std::printf("reference search on %zu levels (every %d-th): %zu with other move counts, %zu unfinished; worst %.2f s; "
                 "median ratio %.0f times slower; process peak %.1f MB\n",
                 compared + unfinished, every, disagreements, unfinished, referenceWorst, Median(ratios),
                 double(PeakRssKb()) / 1024);

@@ -5,6 +5,7 @@
 #include "levelfile/TextLines.h"
 
 #include <fstream>
+#include <tuple>
 
 using namespace tamblox;
 
@@ -104,12 +105,16 @@ TEST_F(Comfort, UndoAndRedoStepsAndPushesWithEveryCounter)
     EXPECT_EQ(Take(*w), afterNewStep);
     EXPECT_TRUE(w->RedoSteps.empty());
     // a refused move is no step: it does not end the redo steps
-    Key(Qt::Key_Backspace);
+    for (int guard = 0; w->Steps > 0 && guard < 100; ++guard)
+        Key(Qt::Key_Backspace); // back at the start, (1,1), walls above and to the left
+    const std::size_t redo = w->RedoSteps.size();
+    ASSERT_GT(redo, 0u);
     const Snapshot back = Take(*w);
-    Key(Qt::Key_Right); // from (4,2) against the one-way tile... a refused move
-    if (Take(*w) == back) {
-        EXPECT_EQ(w->RedoSteps.size(), 1u);
-    }
+    Key(Qt::Key_Up);
+    const Snapshot refused = Take(*w);
+    EXPECT_EQ(std::tie(refused.board, refused.x, refused.y, refused.steps, refused.logged),
+              std::tie(back.board, back.x, back.y, back.steps, back.logged));
+    EXPECT_EQ(w->RedoSteps.size(), redo);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

@@ -1,6 +1,7 @@
 // The editor's level commands: clear, fill, round, save, load and import.
 #include "support/EditorFixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/ModalDialogs.h"
 
 #include "levelfile/Errors.h"
 #include "levelfile/Paths.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -527,12 +529,9 @@ TEST_F(Commands, HostileFilesAreRefusedAndChangeNothing)
 {
     Start(false);
     ASSERT_EQ(::mkfifo(Path("pipe.qulev").c_str(), 0644), 0);
-    {
-        std::ofstream big(Path("big.qulev"), std::ios::binary);
-        const std::string block(1 << 20, '\n');
-        for (int i = 0; i < 100; ++i)
-            big << block;
-    }
+    // 100 MB (sparse: its size alone is refused, before any byte is read)
+    WriteFile("big.qulev", "\n\n");
+    std::filesystem::resize_file(Path("big.qulev"), 100u << 20);
     const std::pair<std::string, std::string> cases[] = {
         {Path("pipe.qulev"), "Not a regular file."},
         {"/dev/zero", "Not a regular file."},
@@ -622,29 +621,23 @@ TEST_F(Commands, CheckLevelShowsACancellableProgressBox)
     QtDialogService real;
     SetDialogService(&real);
     bool sawBox = false;
-    QTimer poll;
-    poll.setInterval(20);
     bool answered = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible() && !sawBox) {
-                sawBox = true;
-                EXPECT_TRUE(box->labelText().startsWith(QStringLiteral("Checking the level")));
-                if (auto* cancel = box->findChild<QPushButton*>())
-                    QTest::mouseClick(cancel, Qt::LeftButton);
-            }
-            // an answer means the check ended before it could be cancelled
-            if (auto* answer = qobject_cast<QMessageBox*>(w); answer && answer->isVisible()) {
-                answered = true;
-                answer->done(0);
-            }
-        }
+    WhenDialogShows<QProgressDialog>([&](QProgressDialog* box) {
+        sawBox = true;
+        EXPECT_TRUE(box->labelText().startsWith(QStringLiteral("Checking the level")));
+        if (auto* cancel = box->findChild<QPushButton*>())
+            QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    poll.start();
+    // an answer means the check ended before it could be cancelled
+    const QPointer<QTimer> answer = WhenDialogShows<QMessageBox>([&](QMessageBox* box) {
+        answered = true;
+        box->done(0);
+    });
     QElapsedTimer clock;
     clock.start();
     level->buttonCheckClick();
     SetDialogService(&dialogs);
+    delete answer.data();
     EXPECT_TRUE(sawBox);
     EXPECT_FALSE(answered);
     EXPECT_LT(clock.elapsed(), 20000);

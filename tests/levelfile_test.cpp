@@ -466,16 +466,11 @@ TEST(HostileFiles, ReadersRefuseWhatIsNoRegularFileWithoutWaitingOnIt)
 TEST(HostileFiles, FilesOverTheLimitAreRefusedBeforeTheyAreRead)
 {
     TempDir dir;
-    // 100 MB of line breaks, and 100 MB without any
-    {
-        std::ofstream breaks(dir.File("breaks.qulev"), std::ios::binary);
-        std::ofstream endless(dir.File("endless.qulev"), std::ios::binary);
-        const std::string block(1 << 20, '\n'), letters(1 << 20, 'w');
-        for (int i = 0; i < 100; ++i) {
-            breaks << block;
-            endless << letters;
-        }
-    }
+    // 100 MB files (sparse: their size alone is refused, before any byte is read)
+    dir.Write("breaks.qulev", "\n\n");
+    dir.Write("endless.qulev", "ww");
+    std::filesystem::resize_file(dir.File("breaks.qulev"), 100u << 20);
+    std::filesystem::resize_file(dir.File("endless.qulev"), 100u << 20);
     const std::string tooLarge = " kann nicht geöffnet werden. The file is larger than 1 MiB, the most read from a file of its kind";
     EXPECT_EQ(Message([&] { ReadTextLines(dir.File("breaks.qulev"), LevelFileLimit); }),
               "Datei " + dir.File("breaks.qulev") + tooLarge);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QListWidget>
 
+#include <filesystem>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -222,13 +223,9 @@ TEST_F(LevelList, HugeTitlesAndManyFilesStillBuildTheList)
 TEST_F(LevelList, FilesOverTheLimitAndSpecialFilesAreLeftOut)
 {
     WriteLevel("good.qulev", "Good", Room);
-    {
-        // 100 MB without a line break
-        std::ofstream endless(Path("endless.qulev"), std::ios::binary);
-        const std::string block(1 << 20, 'w');
-        for (int i = 0; i < 100; ++i)
-            endless << block;
-    }
+    // 100 MB (sparse: its size alone is refused, before any byte is read)
+    std::ofstream(Path("endless.qulev"), std::ios::binary) << "www";
+    std::filesystem::resize_file(Path("endless.qulev"), 100u << 20);
     ASSERT_EQ(::mkfifo(Path("pipe.qulev").c_str(), 0644), 0);
     ASSERT_EQ(::symlink("/dev/zero", Path("zero.qulev").c_str()), 0);
     auto w = Start();

@@ -5,6 +5,7 @@
 #include "levelfile/LevelFile.h"
 #include "levelfile/PlainNotation.h"
 #include "solver/Solver.h"
+#include "support/ReferenceSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -54,65 +55,6 @@ bool Replays(const BoardCells& cells, const std::vector<Direction>& moves, int& 
             return i + 1 == moves.size();
     }
     return false;
-}
-
-// The plain search: every position, each step by ApplyMove, cheapest first
-// by (moves, pushes). Small levels only.
-struct Optimum {
-    bool solved = false;
-    int moves = 0;
-    int pushes = 0;
-};
-Optimum PlainSearch(const BoardCells& cells)
-{
-    struct Position {
-        PlayState state;
-        std::pair<int, int> cost; // moves, pushes
-    };
-    std::vector<Position> positions;
-    std::unordered_map<std::string, int> index;
-    auto keyOf = [](const PlayState& s) {
-        std::string key(reinterpret_cast<const char*>(s.board.data()), s.board.size());
-        key += char(CellIndex(s.playerX, s.playerY));
-        return key;
-    };
-    using Entry = std::tuple<int, int, int>; // moves, pushes, position (-1: the end)
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-    positions.push_back({StartOf(GameBoardOf(cells)), {0, 0}});
-    index[keyOf(positions[0].state)] = 0;
-    queue.emplace(0, 0, 0);
-    while (!queue.empty()) {
-        const auto [moves, pushes, at] = queue.top();
-        queue.pop();
-        if (at < 0) // cheapest first: nothing left can end cheaper
-            return {true, moves, pushes};
-        if (positions[std::size_t(at)].cost != std::make_pair(moves, pushes))
-            continue;
-        for (int dv = 0; dv < 4; ++dv) {
-            PlayState state = positions[std::size_t(at)].state;
-            const MoveResult r = ApplyMove(state, Direction(dv));
-            if (r.refused)
-                continue;
-            const std::pair<int, int> cost{moves + 1, pushes + (r.pushed && r.stepped)};
-            if (r.finished) {
-                queue.emplace(cost.first, cost.second, -1);
-                continue;
-            }
-            if (!r.stepped)
-                continue;
-            const std::string key = keyOf(state);
-            auto found = index.find(key);
-            if (found == index.end()) {
-                index.emplace(key, int(positions.size()));
-                positions.push_back({state, cost});
-                queue.emplace(cost.first, cost.second, int(positions.size()) - 1);
-            } else if (cost < positions[std::size_t(found->second)].cost) {
-                positions[std::size_t(found->second)].cost = cost;
-                queue.emplace(cost.first, cost.second, found->second);
-            }
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -254,10 +196,21 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     quick.maxTime = std::chrono::milliseconds(0);
     EXPECT_EQ(SolveLevel(cells, quick).verdict, Verdict::GaveUp);
 
+    // cancelled before it began: nothing reported; cancelled at its first
+    // report: what it reported is what it had stored
     std::atomic<bool> cancel{true};
     std::size_t reported = 0;
-    const SolveResult cancelled = SolveLevel(cells, {}, &cancel, [&](std::size_t n) { reported = n; });
+    SolveResult cancelled = SolveLevel(cells, {}, &cancel, [&](std::size_t n) { reported = n; });
     EXPECT_EQ(cancelled.verdict, Verdict::Cancelled);
+    EXPECT_EQ(reported, 0u);
+    cancel = false;
+    cancelled = SolveLevel(cells, {}, &cancel, [&](std::size_t n) {
+        reported = n;
+        cancel = true;
+    });
+    EXPECT_EQ(cancelled.verdict, Verdict::Cancelled);
+    EXPECT_GT(reported, 0u);
+    EXPECT_LE(reported, cancelled.states);
 }
 
 TEST(Solver, VerdictTexts)
