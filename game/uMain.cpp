@@ -280,6 +280,7 @@ void TformMain::FormShow()
 
 void TformMain::SetArrowShortcuts(bool on)
 {
+    arrowKeysBound_ = on;
     actionLeft->setShortcut(on ? QKeySequence(Qt::Key_Left) : QKeySequence());
     actionRight->setShortcut(on ? QKeySequence(Qt::Key_Right) : QKeySequence());
     actionTop->setShortcut(on ? QKeySequence(Qt::Key_Up) : QKeySequence());
@@ -441,8 +442,7 @@ void TformMain::LoadLevel(const std::string& path)
     Steps = 0;
     AimsLeft = 0;
     MoveLog.clear();
-    UndoSteps.clear();
-    RedoSteps.clear();
+    History.Clear();
     Board.fill(ceFloor);
     const GameBoard level = ReadGameBoard(lines);
     Board = level.cells;
@@ -511,8 +511,8 @@ void TformMain::MoveInDirection(Direction d)
     const bool byReplay = Replaying;
     // The move by the rules of play, the same that every proof and the
     // level checker use; its effects reach the window in the order below.
-    const StepRecord before{Board, PlayerX, PlayerY, Facing, AimsLeft, Steps, d};
-    PlayState after{Board, PlayerX, PlayerY, AimsLeft, Facing};
+    const PlayStep before{CurrentPlay(), Steps, d};
+    PlayState after = before.before;
     const MoveResult result = ApplyMove(after, d);
     if (result.refused)
         return; // no repaint either
@@ -530,46 +530,40 @@ void TformMain::MoveInDirection(Direction d)
     pB->update();
     // A step of the player's own can be taken back; a new one ends what
     // could be made again.
-    if (!byReplay && Mode == Game) {
-        UndoSteps.push_back(before);
-        if (!redoing_)
-            RedoSteps.clear();
-    }
+    if (!byReplay && Mode == Game)
+        History.Record(before, redoing_);
 }
 
 void TformMain::actionUndoExecute()
 {
-    if (Mode != Game || Replaying || UndoSteps.empty())
+    if (Mode != Game || Replaying)
         return;
-    const StepRecord step = UndoSteps.back();
-    UndoSteps.pop_back();
-    Board = step.board;
-    PlayerX = step.playerX;
-    PlayerY = step.playerY;
-    Facing = step.facing;
-    AimsLeft = step.aimsLeft;
-    SetSteps(step.steps);
+    const std::optional<PlayStep> step = History.TakeBack();
+    if (!step)
+        return;
+    SetPlay(step->before);
+    SetSteps(step->steps);
     if (!MoveLog.empty())
         MoveLog.pop_back();
-    RedoSteps.push_back(step.move);
     pB->update();
 }
 
 void TformMain::actionRedoExecute()
 {
-    if (Mode != Game || Replaying || RedoSteps.empty())
+    if (Mode != Game || Replaying)
         return;
-    const Direction d = RedoSteps.back();
-    RedoSteps.pop_back();
+    const std::optional<Direction> d = History.MakeAgain();
+    if (!d)
+        return;
     // The same move action as the arrow key: counted, logged, and undoable.
     redoing_ = true;
-    MoveInDirection(d);
+    MoveInDirection(*d);
     redoing_ = false;
 }
 
 void TformMain::pBMouseDown(TWinPaintBox*, Qt::MouseButton button, int x, int y)
 {
-    if (button != Qt::LeftButton || Mode != Game || Replaying || actionLeft->shortcut().isEmpty())
+    if (button != Qt::LeftButton || Mode != Game || Replaying || !arrowKeysBound_)
         return;
     if (x < 0 || x >= BoardPixels || y < 0 || y >= BoardPixels)
         return;
@@ -622,6 +616,17 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event)
     if (Walking() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
         StopWalk();
     return QWidget::eventFilter(watched, event);
+}
+
+PlayState TformMain::CurrentPlay() const { return {Board, PlayerX, PlayerY, AimsLeft, Facing}; }
+
+void TformMain::SetPlay(const PlayState& state)
+{
+    Board = state.board;
+    PlayerX = state.playerX;
+    PlayerY = state.playerY;
+    AimsLeft = state.aimsLeft;
+    Facing = state.facing;
 }
 
 bool TformMain::PushBox(const PlayState& after, const MoveResult& result)

@@ -4,6 +4,7 @@
 
 #include "rules/LevelScan.h"
 #include "rules/Moves.h"
+#include "rules/PlayHistory.h"
 #include "rules/NaturalOrder.h"
 #include "levelfile/CellCode.h"
 #include "levelfile/Colors.h"
@@ -166,19 +167,8 @@ public:
     // where the arrow keys are, so never during a replay.
     QAction* actionUndo = nullptr; // Backspace, Ctrl+Z
     QAction* actionRedo = nullptr; // Ctrl+Y, Ctrl+Shift+Z
-    // What each step of the level changed, the latest last: the play state
-    // before it and its direction.
-    struct StepRecord {
-        tamblox::BoardCells board;
-        int playerX;
-        int playerY;
-        tamblox::Direction facing;
-        int aimsLeft;
-        int steps;
-        tamblox::Direction move;
-    };
-    std::vector<StepRecord> UndoSteps;
-    std::vector<tamblox::Direction> RedoSteps; // the latest taken back last
+    // The steps of the level that can be taken back and made again.
+    tamblox::PlayHistory History;
     void actionUndoExecute();
     void actionRedoExecute();
     // A left click on a cell: walk there, or push a box next to the player.
@@ -204,7 +194,11 @@ private:
     std::vector<std::string> arguments_;
     QTimer* walkTimer_ = nullptr;
     std::vector<tamblox::Direction> walk_; // the steps of the walk still to come
-    bool redoing_ = false;
+    bool redoing_ = false; // the move being made is a step made again
+    bool arrowKeysBound_ = false; // the arrow keys move the player (game, not replay)
+    // The play state as the rules see it, and back into the window's fields.
+    tamblox::PlayState CurrentPlay() const;
+    void SetPlay(const tamblox::PlayState& state);
     tamblox::LocaleCompare titleCollation_;
     bool shownOnce_ = false;
 };

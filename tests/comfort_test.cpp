@@ -103,18 +103,18 @@ TEST_F(Comfort, UndoAndRedoStepsAndPushesWithEveryCounter)
     const Snapshot afterNewStep = Take(*w);
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Take(*w), afterNewStep);
-    EXPECT_TRUE(w->RedoSteps.empty());
+    EXPECT_TRUE(w->History.StepsForward() == 0);
     // a refused move is no step: it does not end the redo steps
     for (int guard = 0; w->Steps > 0 && guard < 100; ++guard)
         Key(Qt::Key_Backspace); // back at the start, (1,1), walls above and to the left
-    const std::size_t redo = w->RedoSteps.size();
+    const std::size_t redo = w->History.StepsForward();
     ASSERT_GT(redo, 0u);
     const Snapshot back = Take(*w);
     Key(Qt::Key_Up);
     const Snapshot refused = Take(*w);
     EXPECT_EQ(std::tie(refused.board, refused.x, refused.y, refused.steps, refused.logged),
               std::tie(back.board, back.x, back.y, back.steps, back.logged));
-    EXPECT_EQ(w->RedoSteps.size(), redo);
+    EXPECT_EQ(w->History.StepsForward(), redo);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(Comfort, NothingIsTakenBackDuringAReplayOrAfterALoad)
     });
     w->PlayLog(Path("slow.qulog"));
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(w->UndoSteps.empty()); // the replay loaded the level afresh
+    EXPECT_TRUE(w->History.StepsBack() == 0); // the replay loaded the level afresh
 }
 
 TEST_F(Comfort, ClickWalksTheShortestWayStepByStep)

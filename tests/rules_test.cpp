@@ -5,6 +5,7 @@
 #include "levelfile/LevelFile.h"
 #include "rules/Moves.h"
 #include "rules/NaturalOrder.h"
+#include "rules/PlayHistory.h"
 #include "rules/PlayLogLines.h"
 #include "rules/Walking.h"
 
@@ -474,4 +475,57 @@ TEST(WalkPath, ShortestWalksWithoutPushesOverOneWayTilesOnlyTheirWay)
     }
     EXPECT_EQ(NeighbourDirection(3, 3, 3, 2), dirUp);
     EXPECT_EQ(NeighbourDirection(3, 3, 5, 3), std::nullopt);
+}
+
+TEST(PlayHistory, StepsBackAndForthAndANewStepEndsWhatCouldBeMadeAgain)
+{
+    const GameBoard board = GameBoardOf([] {
+        BoardCells cells;
+        cells.fill(ceFloor);
+        cells[CellIndex(1, 1)] = cePlayer;
+        cells[CellIndex(2, 1)] = ceBox;
+        cells[CellIndex(4, 1)] = ceAim;
+        return cells;
+    }());
+    PlayState state = StartOf(board);
+    PlayHistory history;
+    int steps = 0;
+    auto step = [&](Direction d, bool redone = false) {
+        const PlayStep before{state, steps, d};
+        ASSERT_TRUE(ApplyMove(state, d).stepped);
+        ++steps;
+        history.Record(before, redone);
+    };
+    const PlayState start = state;
+    step(dirRight); // a push
+    const PlayState afterPush = state;
+    step(dirDown);
+    EXPECT_EQ(history.StepsBack(), 2u);
+    // back twice: the states before each step, the moves to make again
+    std::optional<PlayStep> back = history.TakeBack();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->move, dirDown);
+    EXPECT_EQ(back->steps, 1);
+    EXPECT_EQ(back->before.board, afterPush.board);
+    state = back->before;
+    steps = back->steps;
+    back = history.TakeBack();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->before.board, start.board);
+    EXPECT_EQ(std::make_pair(back->before.playerX, back->before.playerY), std::make_pair(start.playerX, start.playerY));
+    state = back->before;
+    steps = back->steps;
+    EXPECT_FALSE(history.TakeBack());
+    EXPECT_EQ(history.StepsForward(), 2u);
+    // made again in the order taken back: right first
+    std::optional<Direction> again = history.MakeAgain();
+    ASSERT_EQ(again, std::optional<Direction>(dirRight));
+    step(*again, true);
+    EXPECT_EQ(history.StepsForward(), 1u);
+    // a new step ends what could be made again
+    step(dirUp);
+    EXPECT_EQ(history.StepsForward(), 0u);
+    EXPECT_FALSE(history.MakeAgain());
+    history.Clear();
+    EXPECT_EQ(history.StepsBack(), 0u);
 }
