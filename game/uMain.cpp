@@ -141,7 +141,19 @@ void TformMain::CreateControls()
     windowPalette.setColor(QPalette::Window, Qt::white);
     setPalette(windowPalette);
     UseWindowFont(this);
+    CreateTopPanel();
+    CreateWinPanel();
+    CreateMainPanel();
+    CreateGamePanel();
+    // Until the first mode is chosen, no panel is shown.
+    panelWin->hide();
+    panelMain->hide();
+    panelGame->hide();
+    CreateActions();
+}
 
+void TformMain::CreateTopPanel()
+{
     panelTop = MakePanel(this, Qt::white, QRect(0, 0, 422, 60));
     imageHeader = new QLabel(panelTop);
     imageHeader->setGeometry(0, 0, 425, 105);
@@ -151,7 +163,10 @@ void TformMain::CreateControls()
     buttonMenu = MakeGlyphButton(panelTop, QStringLiteral("glyph_menu.bmp"), QStringLiteral("Menu"), QRect(296, 8, 40, 40));
     buttonLog = MakeGlyphButton(panelTop, QStringLiteral("glyph_log.bmp"), QStringLiteral("Play log"), QRect(336, 8, 40, 40));
     buttonHelp = MakeGlyphButton(panelTop, QStringLiteral("glyph_help.bmp"), QStringLiteral("About"), QRect(376, 8, 40, 40));
+}
 
+void TformMain::CreateWinPanel()
+{
     panelWin = MakePanel(this, Qt::white, QRect(0, 60, 422, 433));
     labelMessage = new QLabel(panelWin);
     labelMessage->setGeometry(53, 30, 300, 300);
@@ -168,7 +183,10 @@ void TformMain::CreateControls()
     }
     buttonWinMenu = MakeCaptionButton(panelWin, QStringLiteral("glyph_winmenu.bmp"), QStringLiteral("Menu"), QRect(219, 344, 129, 40));
     buttonWinLog = MakeCaptionButton(panelWin, QStringLiteral("glyph_winlog.bmp"), QStringLiteral("Save log"), QRect(75, 344, 129, 40));
+}
 
+void TformMain::CreateMainPanel()
+{
     panelMain = MakePanel(this, Qt::white, QRect(0, 60, 422, 433));
     panelMainBorder = MakePanel(panelMain, BorderGreen, QRect(8, 0, 406, 425));
     listBoxLevels = new LevelListBox(panelMainBorder);
@@ -184,7 +202,10 @@ void TformMain::CreateControls()
         palette.setColor(QPalette::Text, Qt::white);
         listBoxLevels->setPalette(palette);
     }
+}
 
+void TformMain::CreateGamePanel()
+{
     panelGame = MakePanel(this, Qt::white, QRect(0, 60, 422, 433));
     panelGameBorder = MakePanel(panelGame, BorderGreen, QRect(8, 0, 406, 425));
     pB = new TWinPaintBox(panelGameBorder);
@@ -194,12 +215,11 @@ void TformMain::CreateControls()
     labelLevel = MakeBoardLabel(panelGameBorder, QRect(8, 408, 115, 13), Qt::AlignLeft, QStringLiteral("Level"));
     labelSteps = MakeBoardLabel(panelGameBorder, QRect(165, 408, 75, 13), Qt::AlignHCenter, QStringLiteral("Steps"));
     labelTime = MakeBoardLabel(panelGameBorder, QRect(280, 408, 115, 13), Qt::AlignRight, QStringLiteral("Time"));
+}
 
-    // Until the first mode is chosen, no panel is shown.
-    panelWin->hide();
-    panelMain->hide();
-    panelGame->hide();
-
+// The keys' actions, the timers and every control's handler.
+void TformMain::CreateActions()
+{
     tT = new QTimer(this);
     tT->setInterval(1000);
     tT->setTimerType(Qt::PreciseTimer);

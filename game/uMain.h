@@ -185,6 +185,11 @@ protected:
 private:
     void FormCreate();
     void CreateControls();
+    void CreateTopPanel();
+    void CreateWinPanel();
+    void CreateMainPanel();
+    void CreateGamePanel();
+    void CreateActions();
     void SetArrowShortcuts(bool on);
     void ShowBoardScreen(bool arrowKeys);
     void StopReplay();
