@@ -17,36 +17,49 @@ namespace {
 // A position is the set of box cells (a 100-bit mask) and the player's cell.
 // Everything else of the board never changes: walls, aims and one-way tiles.
 
+// The bit layout of a position.
+constexpr int LowBoxCells = 64;                 // box cells 0..63 in lo
+constexpr int HighBoxCells = CellCount - 64;    // box cells 64..99 in bits 0..35 of hi
+constexpr int PlayerShift = 40;                 // the player's cell in bits 40..46 of hi
+constexpr std::uint64_t PlayerMask = 0x7F;      // 7 bits: cells 0..99
+constexpr std::uint64_t HighBoxMask = (std::uint64_t(1) << HighBoxCells) - 1;
+
 struct Key {
-    std::uint64_t lo = 0; // box cells 0..63
-    std::uint64_t hi = 0; // box cells 64..99 in bits 0..35, the player's cell in bits 40..46
+    std::uint64_t lo = 0;
+    std::uint64_t hi = 0;
     bool operator==(const Key&) const = default;
 };
 
 bool HasBox(const Key& k, int cell)
 {
-    return cell < 64 ? (k.lo >> cell) & 1 : (k.hi >> (cell - 64)) & 1;
+    return cell < LowBoxCells ? (k.lo >> cell) & 1 : (k.hi >> (cell - LowBoxCells)) & 1;
 }
 
 void SetBox(Key& k, int cell, bool on)
 {
-    std::uint64_t& word = cell < 64 ? k.lo : k.hi;
-    const std::uint64_t bit = std::uint64_t(1) << (cell < 64 ? cell : cell - 64);
+    std::uint64_t& word = cell < LowBoxCells ? k.lo : k.hi;
+    const std::uint64_t bit = std::uint64_t(1) << (cell < LowBoxCells ? cell : cell - LowBoxCells);
     word = on ? (word | bit) : (word & ~bit);
 }
 
-int PlayerOf(const Key& k) { return int((k.hi >> 40) & 0x7F); }
+int PlayerOf(const Key& k) { return int((k.hi >> PlayerShift) & PlayerMask); }
 
-void SetPlayer(Key& k, int cell) { k.hi = (k.hi & ((std::uint64_t(1) << 40) - 1)) | (std::uint64_t(cell) << 40); }
+void SetPlayer(Key& k, int cell)
+{
+    k.hi = (k.hi & ((std::uint64_t(1) << PlayerShift) - 1)) | (std::uint64_t(cell) << PlayerShift);
+}
 
 struct Mask {
     std::uint64_t lo = 0, hi = 0;
-    void Set(int cell) { (cell < 64 ? lo : hi) |= std::uint64_t(1) << (cell < 64 ? cell : cell - 64); }
+    void Set(int cell)
+    {
+        (cell < LowBoxCells ? lo : hi) |= std::uint64_t(1) << (cell < LowBoxCells ? cell : cell - LowBoxCells);
+    }
 };
 
 int CountBoxes(const Key& k, const Mask& m)
 {
-    return std::popcount(k.lo & m.lo) + std::popcount(k.hi & m.hi & ((std::uint64_t(1) << 36) - 1));
+    return std::popcount(k.lo & m.lo) + std::popcount(k.hi & m.hi & HighBoxMask);
 }
 
 std::uint64_t HashOf(const Key& k)
@@ -80,8 +93,8 @@ void ForEachBox(const Key& key, Visit visit)
 {
     for (std::uint64_t m = key.lo; m; m &= m - 1)
         visit(std::countr_zero(m));
-    for (std::uint64_t m = key.hi & ((std::uint64_t(1) << 36) - 1); m; m &= m - 1)
-        visit(64 + std::countr_zero(m));
+    for (std::uint64_t m = key.hi & HighBoxMask; m; m &= m - 1)
+        visit(LowBoxCells + std::countr_zero(m));
 }
 
 // The board as the rules see it: boxes put back onto their cells.
@@ -186,6 +199,120 @@ void FrozenSquares(const StaticLevel& level, const Key& key, int cell, Mask& fro
                         frozenOff.Set(c);
                 }
         }
+}
+
+std::string Plural(int n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// ---- the level as the search takes it ---------------------------------------------
+
+// The level as the game reads it (the last player cell places the player):
+// its static part and the start position. False, and the reason, for a
+// level that cannot be played; otherwise `remark` says when the game counts
+// the level as won at the first push against a box.
+bool ReadLevel(const BoardCells& cells, StaticLevel& level, Key& start, std::string& remark)
+{
+    int players = 0, player = -1, goals = 0;
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const CellCode c = cells[std::size_t(cell)];
+        CellCode under = c;
+        switch (c) {
+        case cePlayer:
+            ++players;
+            player = cell;
+            under = ceFloor;
+            break;
+        case ceBox:
+            SetBox(start, cell, true);
+            under = ceFloor;
+            ++level.boxCount;
+            break;
+        case ceGoal:
+            SetBox(start, cell, true);
+            under = ceAim;
+            ++level.boxCount;
+            ++goals;
+            break;
+        case ceBoxOnRight:
+        case ceBoxOnLeft:
+        case ceBoxOnUp:
+        case ceBoxOnDown:
+            SetBox(start, cell, true);
+            under = OneWayTile(Direction(c - ceBoxOnRight));
+            ++level.boxCount;
+            break;
+        default:
+            if (c > ceOneDirDown)
+                under = ceFloor;
+            break;
+        }
+        level.cells[std::size_t(cell)] = under;
+        if (under == ceAim) {
+            level.aims.Set(cell);
+            ++level.aimCount;
+        }
+    }
+    if (players == 0) {
+        remark = "the level has no player";
+        return false;
+    }
+    if (players > 1) {
+        remark = "the level has " + std::to_string(players) + " player cells";
+        return false;
+    }
+    if (level.boxCount < level.aimCount) {
+        remark = Plural(level.boxCount, "box", "boxes") + " for " + Plural(level.aimCount, "aim", "aims");
+        return false;
+    }
+    if (level.aimCount == 0)
+        remark = "the level has no aim: the game counts it as won at the first push against a box";
+    else if (goals == level.aimCount)
+        remark = "every aim is covered at the start: the game counts the level as won at the first push "
+                 "against a box";
+    SetPlayer(start, player);
+    return true;
+}
+
+// The distances, the player's steps and the dead cells of a level.
+void PrepareTables(StaticLevel& level)
+{
+    level.toAim = PushDistances(level.cells);
+    // Matching boxes to aims costs boxes * aims * 2^aims steps a position.
+    if (level.aimCount > 0 && level.aimCount <= 8
+        && std::size_t(level.boxCount) * std::size_t(level.aimCount) << level.aimCount <= 16384)
+        for (int cell = 0; cell < CellCount; ++cell)
+            if (level.cells[std::size_t(cell)] == ceAim)
+                level.toEachAim.push_back(PushDistances(level.cells, cell));
+    for (int cell = 0; cell < CellCount; ++cell)
+        for (int dv = 0; dv < 4; ++dv) {
+            const MoveCheck check = CheckMove(level.cells, cell % BoardColumns, cell / BoardColumns, Direction(dv));
+            level.step[std::size_t(cell)][std::size_t(dv)] =
+                check.kind == MoveKind::Enter ? std::int8_t(CellIndex(check.targetX, check.targetY)) : std::int8_t(-1);
+        }
+    for (int cell = 0; cell < CellCount; ++cell)
+        if (level.toAim[std::size_t(cell)] == Unreachable && level.cells[std::size_t(cell)] != ceWall)
+            level.dead.Set(cell);
+}
+
+// Whether a push to `to` that led to `next` leaves too few boxes that can
+// still reach an aim. Only the box just moved can have made it so: onto a
+// dead cell, or into a square of walls and boxes that never moves again. A
+// position cut here has no win after it, so no solution is lost.
+bool TooFewBoxesLeft(const StaticLevel& level, const Key& next, int to)
+{
+    Mask frozenOff, frozenOn;
+    FrozenSquares(level, next, to, frozenOff, frozenOn);
+    const bool frozen = (frozenOff.lo | frozenOff.hi | frozenOn.lo | frozenOn.hi) != 0;
+    if (!frozen && level.toAim[std::size_t(to)] != Unreachable)
+        return false;
+    Mask useless = level.dead;
+    useless.lo |= frozenOff.lo | frozenOn.lo;
+    useless.hi |= frozenOff.hi | frozenOn.hi;
+    const int available = level.boxCount - CountBoxes(next, useless);
+    const int needed = level.aimCount - CountBoxes(next, frozenOn);
+    return available < needed;
 }
 
 // ---- the search --------------------------------------------------------------------------
@@ -390,12 +517,31 @@ void AppendWalk(const Walks& w, int to, std::vector<Direction>& moves)
     moves.insert(moves.end(), steps.rbegin(), steps.rend());
 }
 
-std::string Plural(int n, const char* one, const char* many)
+// The moves of a solution: for each push from the start to the goal, the
+// walk to where the player stands, then the push; the last push (from
+// goalParent, standing on goalStand, in goalDir) ends the level.
+std::vector<Direction> RebuildMoves(const StaticLevel& level, const std::vector<Node>& nodes, std::uint32_t goalParent,
+                                    int goalStand, int goalDir)
 {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t at = goalParent; at != NoNode; at = nodes[at].parent)
+        chain.push_back(at);
+    std::reverse(chain.begin(), chain.end());
+    std::vector<Direction> moves;
+    Walks walks;
+    auto pushFrom = [&](std::uint32_t node, int stand, int dir) {
+        Walk(level, nodes[node].key, PlayerOf(nodes[node].key), walks);
+        AppendWalk(walks, stand, moves);
+        moves.push_back(Direction(dir));
+    };
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        pushFrom(chain[i - 1], nodes[chain[i]].stand, nodes[chain[i]].dir);
+    pushFrom(goalParent, goalStand, goalDir);
+    return moves;
 }
 
 } // namespace
+
 
 SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, const std::atomic<bool>* cancel,
                        const std::function<void(std::size_t)>& progress)
@@ -408,84 +554,11 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
         return result;
     };
 
-    // The level as the game reads it: the last player cell places the player.
     StaticLevel level;
     Key start;
-    int players = 0, player = -1, goals = 0;
-    for (int cell = 0; cell < CellCount; ++cell) {
-        const CellCode c = cells[std::size_t(cell)];
-        CellCode under = c;
-        switch (c) {
-        case cePlayer:
-            ++players;
-            player = cell;
-            under = ceFloor;
-            break;
-        case ceBox:
-            SetBox(start, cell, true);
-            under = ceFloor;
-            ++level.boxCount;
-            break;
-        case ceGoal:
-            SetBox(start, cell, true);
-            under = ceAim;
-            ++level.boxCount;
-            ++goals;
-            break;
-        case ceBoxOnRight:
-        case ceBoxOnLeft:
-        case ceBoxOnUp:
-        case ceBoxOnDown:
-            SetBox(start, cell, true);
-            under = OneWayTile(Direction(c - ceBoxOnRight));
-            ++level.boxCount;
-            break;
-        default:
-            if (c > ceOneDirDown)
-                under = ceFloor;
-            break;
-        }
-        level.cells[std::size_t(cell)] = under;
-        if (under == ceAim) {
-            level.aims.Set(cell);
-            ++level.aimCount;
-        }
-    }
-
-    if (players == 0) {
-        result.problem = "the level has no player";
+    if (!ReadLevel(cells, level, start, result.problem))
         return finish(Verdict::Invalid);
-    }
-    if (players > 1) {
-        result.problem = "the level has " + std::to_string(players) + " player cells";
-        return finish(Verdict::Invalid);
-    }
-    if (level.boxCount < level.aimCount) {
-        result.problem = Plural(level.boxCount, "box", "boxes") + " for " + Plural(level.aimCount, "aim", "aims");
-        return finish(Verdict::Invalid);
-    }
-    if (level.aimCount == 0)
-        result.problem = "the level has no aim: the game counts it as won at the first push against a box";
-    else if (goals == level.aimCount)
-        result.problem = "every aim is covered at the start: the game counts the level as won at the first push "
-                         "against a box";
-    SetPlayer(start, player);
-    level.toAim = PushDistances(level.cells);
-    // Matching boxes to aims costs boxes * aims * 2^aims steps a position.
-    if (level.aimCount > 0 && level.aimCount <= 8
-        && std::size_t(level.boxCount) * std::size_t(level.aimCount) << level.aimCount <= 16384)
-        for (int cell = 0; cell < CellCount; ++cell)
-            if (level.cells[std::size_t(cell)] == ceAim)
-                level.toEachAim.push_back(PushDistances(level.cells, cell));
-    for (int cell = 0; cell < CellCount; ++cell)
-        for (int dv = 0; dv < 4; ++dv) {
-            const MoveCheck check = CheckMove(level.cells, cell % BoardColumns, cell / BoardColumns, Direction(dv));
-            level.step[std::size_t(cell)][std::size_t(dv)] =
-                check.kind == MoveKind::Enter ? std::int8_t(CellIndex(check.targetX, check.targetY)) : std::int8_t(-1);
-        }
-    for (int cell = 0; cell < CellCount; ++cell)
-        if (level.toAim[std::size_t(cell)] == Unreachable && level.cells[std::size_t(cell)] != ceWall)
-            level.dead.Set(cell);
+    PrepareTables(level);
 
     std::vector<Node> nodes;
     NodeTable table;
@@ -528,22 +601,15 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
         queue.pop();
         if (entry.node == NoNode) {
             // The cheapest thing left is the end of the level.
-            std::vector<std::uint32_t> chain;
-            for (std::uint32_t at = goalParent; at != NoNode; at = nodes[at].parent)
-                chain.push_back(at);
-            std::reverse(chain.begin(), chain.end());
-            // Each push: the walk to where the player stands, then the push.
-            auto pushFrom = [&](std::uint32_t node, int stand, int dir) {
-                Walk(level, nodes[node].key, PlayerOf(nodes[node].key), walks);
-                AppendWalk(walks, stand, result.moves);
-                result.moves.push_back(Direction(dir));
-            };
-            for (std::size_t i = 1; i < chain.size(); ++i)
-                pushFrom(chain[i - 1], nodes[chain[i]].stand, nodes[chain[i]].dir);
-            pushFrom(goalParent, goalStand, goalDir);
+            result.moves = RebuildMoves(level, nodes, goalParent, goalStand, goalDir);
             result.pushes = int(goalPushes);
             return stop(Verdict::Solved);
         }
+        // Positions come out cheapest first by (moves, pushes) with the
+        // estimate added, and a closed one is never opened again: the
+        // estimate falls by at most one per push while the moves rise by at
+        // least one, so along any path the order never decreases, and the
+        // first time a position is taken out it is by its cheapest path.
         Node& node = nodes[entry.node];
         if (node.closed || entry.moves != node.moves + node.estimate || entry.pushes != node.pushes + node.estimate)
             continue;
@@ -614,21 +680,8 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                 SetBox(next, to, true);
                 SetPlayer(next, box);
 
-                // Too few boxes left that can still reach an aim. Only the
-                // box just moved can have made it so: onto a dead cell, or
-                // into a square of walls and boxes that never moves again.
-                Mask frozenOff, frozenOn;
-                FrozenSquares(level, next, to, frozenOff, frozenOn);
-                const bool frozen = (frozenOff.lo | frozenOff.hi | frozenOn.lo | frozenOn.hi) != 0;
-                if (frozen || level.toAim[std::size_t(to)] == Unreachable) {
-                    Mask useless = level.dead;
-                    useless.lo |= frozenOff.lo | frozenOn.lo;
-                    useless.hi |= frozenOff.hi | frozenOn.hi;
-                    const int available = level.boxCount - CountBoxes(next, useless);
-                    const int needed = level.aimCount - CountBoxes(next, frozenOn);
-                    if (available < needed)
-                        continue;
-                }
+                if (TooFewBoxesLeft(level, next, to))
+                    continue;
 
                 const std::uint32_t found = table.Find(nodes, next);
                 if (found == NoNode) {
