@@ -1,7 +1,8 @@
 // The level checker over the two data sets of 1,000 levels each: how many
 // are solved, the median and the worst time per level, the memory, and the
-// first checker (a plain breadth-first search) on every n-th level of the
-// same sets in the same run, for the ratio and as a check of optimality.
+// reference search of the tests (every position, one step at a time) on
+// every n-th level of the same sets in the same run, for the ratio and as a
+// check of optimality in moves and pushes.
 //
 //   bench_solver [--reference-every N]   (default 25; 0 leaves it out)
 #include "support/ReferenceSearch.h"

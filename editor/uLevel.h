@@ -70,13 +70,13 @@ public:
     void buttonLoadClick();
     void buttonImportClick();
     void buttonTestClick();
-    // Beyond the first described commands: checks whether the level being
-    // edited can be solved, in a worker thread, and says how well.
+    // Checks whether the level being edited can be solved, in a worker
+    // thread, and says how well.
     void buttonCheckClick();
     tamblox::SolverLimits CheckLimits;
 
-    // Beyond the described editor: changes taken back and made again, and
-    // levels through the clipboard in the common plain-text notation.
+    // Changes taken back and made again, and levels through the clipboard
+    // in the common plain-text notation.
     struct LevelState {
         tamblox::BoardCells grid{};
         // Shared between the steps that have the same title, so that a long

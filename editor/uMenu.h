@@ -24,7 +24,7 @@ public:
     QAction* menuTest = nullptr;
     QAction* menuSpacerC = nullptr;
     QAction* menuExit = nullptr;
-    // Beyond the menu as first described: the Edit menu.
+    // The Edit menu.
     QMenu* menuEdit = nullptr;
     QAction* menuUndo = nullptr;
     QAction* menuRedo = nullptr;
@@ -37,7 +37,7 @@ public:
     QAction* menuSpacerD = nullptr;
     QAction* menuImport = nullptr;
     QAction* menuSpacerE = nullptr;
-    QAction* menuCheck = nullptr; // beyond the menu as first described: the level checker
+    QAction* menuCheck = nullptr; // the level checker
     QMenu* menuHelp = nullptr;
     QAction* menuAbout = nullptr;
 

@@ -162,7 +162,7 @@ public:
 
     static QString ResultText(const std::vector<QString>& lines);
 
-    // Beyond the described window, for the player's comfort: steps taken
+    // For the player's comfort: steps taken
     // back and made again, and walking by a click on the board. Bound only
     // where the arrow keys are, so never during a replay.
     QAction* actionUndo = nullptr; // Backspace, Ctrl+Z

@@ -231,7 +231,7 @@ TEST_F(Comfort, AKeyOrAModeChangeEndsAWalk)
     EXPECT_FALSE(w->Walking());
 }
 
-TEST_F(Comfort, TheAboutBoxNamesTheNewControlsAfterTheDescribedLines)
+TEST_F(Comfort, TheAboutBoxNamesTheComfortControlsAfterTheKeys)
 {
     w->DoFormHelp();
     const QStringList lines = dialogs.Kind("inform")[0].text.split(QStringLiteral("\r\n"));

@@ -48,7 +48,7 @@ TEST(Arrangement, ToolbarRightOfTheLevelWindowAndMenuAboveIt)
         QPoint menuAt, toolbarAt;
     };
     const Case cases[] = {
-        // frames of 3 pixels and a caption bar of 16: as on the original desktop
+        // frames of 3 pixels and a caption bar of 16
         {{437, 300, 406, 422}, {232, 152, 537, 42}, {641, 210, 131, 422}, {437, 258}, {843, 300}},
         // no frames at all
         {{0, 100, 400, 400}, {0, 0, 531, 21}, {0, 0, 125, 400}, {0, 79}, {400, 100}},
@@ -141,7 +141,7 @@ TEST_F(EditorWindows, MenuItemsWithComputedAccessLettersAndNoShortcuts)
     QStringList bar;
     for (QAction* a : menu->mainMenu->actions())
         bar << a->text();
-    // the Edit menu, beyond the described ones, keeps their letters
+    // the Edit menu between them keeps the other menus' letters
     EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&Options", "&Help"}));
     EXPECT_EQ(texts(menu->menuFile), (QStringList{"&Load", "&Save", "-", "&Clear", "-", "&Test", "-", "&Exit"}));
     EXPECT_EQ(texts(menu->menuOptions), (QStringList{"&Fill whole level with Walls", "&Round level with Walls", "-",
