@@ -130,9 +130,11 @@ std::vector<std::string> ListLevelFiles(const std::string& directory)
         for (char& c : extension)
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
-        const std::string path = prefix + name;
-        if (extension == ".qulev" && IsExistingFile(path))
-            paths.push_back(path);
+        // The entry's type as the directory gives it: no further look at
+        // the file, but for a link, which is followed.
+        std::error_code unreadable;
+        if (extension == ".qulev" && entries->is_regular_file(unreadable))
+            paths.push_back(prefix + name);
     }
     return paths;
 }

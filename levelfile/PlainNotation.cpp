@@ -37,9 +37,13 @@ std::string_view WithoutTrailingBlanks(std::string_view line)
     return line;
 }
 
-// Whether a line is one of map signs: one row, or several where | separates
-// them, with run lengths of at most LongestRun before a sign.
-bool IsMapLine(std::string_view line)
+// Reads a line of map signs run by run: `run` gets each sign (floor as a
+// blank) with its count, `separator` each "|" between rows. False, at the
+// first thing that is none of it: a character that is no sign, a run longer
+// than LongestRun, or a count before a "|" or at the end. The callbacks may
+// have been called for what came before it.
+template <typename Run, typename Separator>
+bool ReadMapLine(std::string_view line, Run run, Separator separator)
 {
     line = WithoutTrailingBlanks(line);
     if (line.empty())
@@ -52,23 +56,33 @@ bool IsMapLine(std::string_view line)
             counting = true;
             if (count > LongestRun)
                 return false;
-        } else if (c == '|' ? counting : !IsMapSign(c)) {
-            return false;
-        } else {
-            count = 0;
-            counting = false;
+            continue;
         }
+        if (c == '|' ? counting : !IsMapSign(c))
+            return false;
+        if (c == '|')
+            separator();
+        else
+            run((c == '-' || c == '_') ? ' ' : c, counting ? count : 1);
+        count = 0;
+        counting = false;
     }
     return !counting;
 }
 
-// Adds the rows of a map line to a map. Each row keeps at most
+// Whether a line is one of map signs: one row, or several where | separates
+// them, with run lengths of at most LongestRun before a sign.
+bool IsMapLine(std::string_view line)
+{
+    return ReadMapLine(line, [](char, std::size_t) {}, [] {});
+}
+
+// Adds the rows of a map line (IsMapLine) to a map. Each row keeps at most
 // PlainKeptColumns signs and the map at most PlainKeptRows rows; widths and
 // heights count them all, a row's width up to its last sign that is no
 // floor. Says whether the line holds a wall or the player.
 bool AddMapLine(std::string_view line, PlainLevel& map)
 {
-    line = WithoutTrailingBlanks(line);
     bool wallOrPlayer = false;
     std::size_t at = 0;    // signs of the current row so far
     std::size_t width = 0; // up to its last sign that is no floor
@@ -83,31 +97,19 @@ bool AddMapLine(std::string_view line, PlainLevel& map)
         row.clear();
         at = width = 0;
     };
-    std::size_t count = 0;
-    bool counting = false;
-    for (char c : line) {
-        if (c >= '0' && c <= '9') {
-            count = count * 10 + std::size_t(c - '0');
-            counting = true;
-            continue;
-        }
-        if (c == '|') {
-            endRow();
-            continue;
-        }
-        const char sign = (c == '-' || c == '_') ? ' ' : c;
-        const std::size_t n = counting ? count : 1;
-        count = 0;
-        counting = false;
-        if (n == 0)
-            continue;
-        if (sign != ' ')
-            width = at + n;
-        wallOrPlayer = wallOrPlayer || sign == '#' || sign == '@' || sign == '+';
-        if (row.size() < PlainKeptColumns)
-            row.append(std::min(n, PlainKeptColumns - row.size()), sign);
-        at += n;
-    }
+    ReadMapLine(
+        line,
+        [&](char sign, std::size_t n) {
+            if (n == 0)
+                return;
+            if (sign != ' ')
+                width = at + n;
+            wallOrPlayer = wallOrPlayer || sign == '#' || sign == '@' || sign == '+';
+            if (row.size() < PlainKeptColumns)
+                row.append(std::min(n, PlainKeptColumns - row.size()), sign);
+            at += n;
+        },
+        endRow);
     endRow();
     return wallOrPlayer;
 }
