@@ -6,6 +6,7 @@
 #include "levelfile/PlainNotation.h"
 #include "solver/Solver.h"
 #include "support/ReferenceSearch.h"
+#include "tools/LevelGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -521,4 +522,34 @@ TEST(ConvertCommand, BothDataSetsReadBackWithTheSourcesCells)
         });
         EXPECT_EQ(levels, 1000) << set;
     }
+}
+
+TEST(LevelGenerator, TheSameSeedGivesTheSameLevelAndEveryLevelCanBeWon)
+{
+    GeneratorSettings settings;
+    settings.boxes = 2;
+    settings.innerWalls = 8;
+    settings.pulls = 30;
+    int made = 0;
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        settings.seed = seed;
+        settings.oneWayTiles = seed % 3 == 0 ? 2 : 0;
+        const std::optional<BoardCells> cells = GenerateLevel(settings);
+        EXPECT_EQ(cells, GenerateLevel(settings)) << seed;
+        if (!cells)
+            continue;
+        ++made;
+        EXPECT_EQ(std::count(cells->begin(), cells->end(), cePlayer), 1) << seed;
+        // pulled apart by the rules played backwards: the checker and the
+        // reference search both win it, in the same number of moves
+        const SolveResult result = SolveLevel(*cells);
+        ASSERT_EQ(result.verdict, Verdict::Solved) << seed;
+        const Optimum plain = PlainSearch(*cells, 2'000'000);
+        if (plain.complete) {
+            EXPECT_TRUE(plain.solved) << seed;
+            EXPECT_EQ(std::make_pair(plain.moves, plain.pushes), std::make_pair(int(result.moves.size()), result.pushes))
+                << seed;
+        }
+    }
+    EXPECT_GE(made, 10);
 }

@@ -1,0 +1,129 @@
+#include "tools/LevelGenerator.h"
+
+#include "levelfile/LevelFile.h"
+#include "rules/Moves.h"
+#include "rules/Walking.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace tamblox {
+
+namespace {
+
+constexpr int Dx[4] = {1, -1, 0, 0};
+constexpr int Dy[4] = {0, 0, -1, 1};
+
+bool Inside(int x, int y) { return x >= 1 && x < BoardColumns - 1 && y >= 1 && y < BoardRows - 1; }
+
+// The board the rules play on (boxes on aims as goals, on one-way tiles as
+// their codes), from the static cells and the box cells.
+BoardCells BoardOf(const BoardCells& ground, const std::vector<int>& boxes)
+{
+    BoardCells board = ground;
+    for (int cell : boxes) {
+        const CellCode under = ground[std::size_t(cell)];
+        board[std::size_t(cell)] = under == ceAim          ? ceGoal
+                                   : IsOneWayTile(under)   ? BoxOnOneWay(Direction(under - ceOneDirRight))
+                                                           : ceBox;
+    }
+    return board;
+}
+
+} // namespace
+
+std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
+{
+    std::mt19937 random(settings.seed);
+    auto pick = [&](int n) { return int(random() % std::uint32_t(n)); };
+    // The room: walls round the edge, floor inside, then the inner walls,
+    // one-way tiles and aims on free cells.
+    BoardCells ground;
+    ground.fill(ceFloor);
+    for (int i = 0; i < BoardColumns; ++i) {
+        ground[std::size_t(CellIndex(i, 0))] = ceWall;
+        ground[std::size_t(CellIndex(i, BoardRows - 1))] = ceWall;
+        ground[std::size_t(CellIndex(0, i))] = ceWall;
+        ground[std::size_t(CellIndex(BoardColumns - 1, i))] = ceWall;
+    }
+    auto freeCell = [&]() -> int {
+        for (int tries = 0; tries < 1000; ++tries) {
+            const int x = 1 + pick(BoardColumns - 2), y = 1 + pick(BoardRows - 2);
+            if (ground[std::size_t(CellIndex(x, y))] == ceFloor)
+                return CellIndex(x, y);
+        }
+        return -1;
+    };
+    for (int i = 0; i < settings.innerWalls; ++i)
+        if (const int cell = freeCell(); cell >= 0)
+            ground[std::size_t(cell)] = ceWall;
+    for (int i = 0; i < settings.oneWayTiles; ++i)
+        if (const int cell = freeCell(); cell >= 0)
+            ground[std::size_t(cell)] = OneWayTile(Direction(pick(4)));
+    std::vector<int> boxes;
+    for (int i = 0; i < settings.boxes; ++i) {
+        const int cell = freeCell();
+        if (cell < 0)
+            return std::nullopt;
+        ground[std::size_t(cell)] = ceAim;
+        boxes.push_back(cell);
+    }
+    // The player on a free cell that is no aim.
+    int player = -1;
+    for (int tries = 0; tries < 1000 && player < 0; ++tries) {
+        const int cell = freeCell();
+        if (cell >= 0 && std::find(boxes.begin(), boxes.end(), cell) == boxes.end())
+            player = cell;
+    }
+    if (player < 0)
+        return std::nullopt;
+
+    // Pulls: the player walks next to a box, then steps away from it, the
+    // box following. Kept only where the rules accept the push back.
+    for (int i = 0; i < settings.pulls; ++i) {
+        const std::size_t b = std::size_t(pick(int(boxes.size())));
+        const int d = pick(4);
+        const int bx = boxes[b] % BoardColumns, by = boxes[b] / BoardColumns;
+        const int sx = bx + Dx[d], sy = by + Dy[d];         // where the player stands
+        const int tx = sx + Dx[d], ty = sy + Dy[d];         // where it steps to
+        if (!Inside(sx, sy) || !Inside(tx, ty))
+            continue;
+        BoardCells board = BoardOf(ground, boxes);
+        const int stand = CellIndex(sx, sy), to = CellIndex(tx, ty);
+        const auto blocked = [&](int cell) {
+            const CellCode c = board[std::size_t(cell)];
+            return c == ceWall || c == ceBox || c == ceGoal || IsBoxOnOneWay(c);
+        };
+        if (blocked(stand) || blocked(to))
+            continue;
+        // The walk there, by the rules (one-way tiles included).
+        if (!WalkPath(board, player % BoardColumns, player / BoardColumns, sx, sy))
+            continue;
+        // The pull, then the push back by the rules: it must give back the
+        // position before the pull.
+        std::vector<int> pulled = boxes;
+        pulled[b] = stand;
+        PlayState state;
+        state.board = BoardOf(ground, pulled);
+        state.playerX = tx;
+        state.playerY = ty;
+        const Direction back = Direction(d ^ 1);
+        if (!ApplyMove(state, back).stepped || state.board != board)
+            continue;
+        // The player must also be able to stand where the pull left it.
+        const BoardCells after = BoardOf(ground, pulled);
+        if (IsOneWayTile(after[std::size_t(to)]) && after[std::size_t(to)] != OneWayTile(Direction(d)))
+            continue;
+        boxes = pulled;
+        player = to;
+    }
+    BoardCells cells = BoardOf(ground, boxes);
+    cells[std::size_t(player)] = cePlayer;
+    // Not won at the start: at least one box off its aim.
+    if (std::count(cells.begin(), cells.end(), ceAim) == 0)
+        return std::nullopt;
+    return cells;
+}
+
+} // namespace tamblox

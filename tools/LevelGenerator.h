@@ -1,0 +1,28 @@
+// Levels of a designer's size for the level checker's benchmark: a walled
+// 10 by 10 room with random inner walls (and, if asked, one-way tiles), the
+// boxes started on their aims and pulled away at random. Every pull is a
+// push of the rules played backwards and checked by them, so each level can
+// be won by pushing the boxes back. The same seed gives the same level.
+#pragma once
+
+#include "levelfile/CellCode.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace tamblox {
+
+struct GeneratorSettings {
+    int boxes = 5;          // 5 to 8 for the designer's scale
+    int innerWalls = 10;    // walls inside the room
+    int oneWayTiles = 0;    // one-way tiles inside the room
+    int pulls = 60;         // pulls tried; fewer may succeed
+    std::uint32_t seed = 1;
+};
+
+// The level's cells as a level file holds them, or nothing when the seed
+// gave a room where the boxes could not be placed and pulled apart (try the
+// next seed).
+std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings);
+
+} // namespace tamblox
