@@ -39,12 +39,8 @@ int main(int argc, char** argv)
     double seconds = 0;
     int boxesOf[4] = {0, 0, 0, 0};
     for (int made = 0; made < count; ++seed) {
-        // The same settings as the levelgen tool.
-        GeneratorSettings settings;
-        settings.boxes = 5 + made % 4;
-        settings.innerWalls = 6 + int(seed % 11);
-        settings.oneWayTiles = made % 4 == 3 ? 2 : 0;
-        settings.seed = seed;
+        // The same set as the levelgen tool makes.
+        const GeneratorSettings settings = DesignerSetLevel(made, seed);
         const std::optional<BoardCells> cells = GenerateLevel(settings);
         if (!cells)
             continue;

@@ -33,6 +33,16 @@ BoardCells BoardOf(const BoardCells& ground, const std::vector<int>& boxes)
 
 } // namespace
 
+GeneratorSettings DesignerSetLevel(int index, std::uint32_t seed)
+{
+    GeneratorSettings settings;
+    settings.boxes = 5 + index % 4;
+    settings.innerWalls = 6 + int(seed % 11);
+    settings.oneWayTiles = index % 4 == 3 ? 2 : 0;
+    settings.seed = seed;
+    return settings;
+}
+
 std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
 {
     std::mt19937 random(settings.seed);

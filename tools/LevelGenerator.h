@@ -20,6 +20,11 @@ struct GeneratorSettings {
     std::uint32_t seed = 1;
 };
 
+// The settings of level `index` (from 0) of the designer-scale set that
+// both the levelgen tool and the benchmark make: 5, 6, 7 and 8 boxes in
+// turn, 6 to 16 inner walls by the seed, two one-way tiles in every fourth.
+GeneratorSettings DesignerSetLevel(int index, std::uint32_t seed);
+
 // The level's cells as a level file holds them, or nothing when the seed
 // gave a room where the boxes could not be placed and pulled apart (try the
 // next seed).

@@ -37,12 +37,7 @@ int main(int argc, char* argv[])
     }
     std::uint32_t next = std::uint32_t(*seed);
     for (std::uint64_t made = 0; made < *count; ++next) {
-        GeneratorSettings settings;
-        settings.boxes = 5 + int(made % 4);
-        settings.innerWalls = 6 + int(next % 11);
-        settings.oneWayTiles = made % 4 == 3 ? 2 : 0;
-        settings.seed = next;
-        const std::optional<BoardCells> cells = GenerateLevel(settings);
+        const std::optional<BoardCells> cells = GenerateLevel(DesignerSetLevel(int(made), next));
         if (!cells)
             continue;
         ++made;
