@@ -212,7 +212,8 @@ QString TformMenu::AboutText()
         QStringLiteral("Quorvane - Tamblox"),
         QString(),
         QStringLiteral("Level editor by the Quorvane team."),
-        QStringLiteral("Place objects with the left mouse button, erase them with the right one,"),
+        QStringLiteral("Place objects with the left mouse button,"),
+        QStringLiteral("erase them with the right one,"),
         QStringLiteral("drag them to another cell with the left one."),
         QStringLiteral("Made with Qt."),
     };
