@@ -6,6 +6,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
+#include <map>
 #include <queue>
 
 namespace tamblox {
@@ -86,6 +88,22 @@ struct StaticLevel {
     // CheckMove allows it on the board without boxes; -1 where it does not.
     // With boxes a step is the same unless its target holds a box.
     std::array<std::array<std::int8_t, 4>, CellCount> step{};
+    // The same backwards: the cell from which a step in a direction leads
+    // here, or -1.
+    std::array<std::array<std::int8_t, 4>, CellCount> stepInto{};
+
+    // For the walking bound (see WalkBound): the aims in cell order; the
+    // fewest steps between two cells on the board without boxes; the
+    // fewest steps from a cell to where the player must stand for a box's
+    // first push (toBox) or stands after pushing a box onto an aim (toAimEnd);
+    // and the same between two such places, in either direction.
+    std::vector<int> aimCells;
+    std::array<std::array<std::uint8_t, CellCount>, CellCount> walk{};
+    std::array<std::array<std::uint8_t, CellCount>, CellCount> toBox{};
+    std::array<std::array<std::uint8_t, CellCount>, CellCount> boxToBox{};
+    std::vector<std::array<std::uint8_t, CellCount>> toAimEnd;   // [aim][from cell]
+    std::vector<std::array<std::uint8_t, CellCount>> boxToAimEnd; // [aim][box cell]
+    std::vector<std::vector<std::uint8_t>> aimEndToAimEnd;       // [aim][aim]
 };
 
 template <typename Visit>
@@ -119,31 +137,38 @@ int Step(int cell, Direction d)
 }
 
 constexpr std::int16_t Unreachable = 0x3FFF;
+constexpr std::uint8_t FarAway = 0xFF; // no walk at all
+constexpr int MaxMatchedAims = 16;
+
+// Whether the rules could ever let a box on `from` be pushed in direction d:
+// when no other box were in the way and the player could stand anywhere
+// that is no wall. A box on a one-way tile goes only the tile's way, a box
+// enters a one-way tile only in its direction, and the player pushes from a
+// one-way tile only in its direction. Every real push is one of these.
+bool CanEverPush(const BoardCells& cells, int from, Direction d)
+{
+    const CellCode here = cells[std::size_t(from)];
+    if (here == ceWall || (IsOneWayTile(here) && here != OneWayTile(d)))
+        return false;
+    const int stand = Step(from, Direction(d ^ 1)); // the opposite direction
+    const int to = Step(from, d);
+    if (stand < 0 || to < 0)
+        return false;
+    const CellCode standOn = cells[std::size_t(stand)];
+    if (standOn == ceWall || (IsOneWayTile(standOn) && standOn != OneWayTile(d)))
+        return false;
+    const CellCode target = cells[std::size_t(to)];
+    return target == ceFloor || target == ceAim || target == OneWayTile(d);
+}
 
 // For every cell, the fewest pushes that could bring a box from it onto an
-// aim (or onto the one aim given); Unreachable for a dead cell, from which no box can ever reach one.
-// The pushes counted here are all those the rules could allow if no other
-// box were in the way and the player could stand anywhere that is no wall:
-// a box on a one-way tile goes only the tile's way, a box enters a one-way
-// tile only in its direction, and the player pushes from a one-way tile only
-// in its direction. So every real push is one of them, the count is a lower
-// bound in every position, and what it calls dead is dead in every position.
+// aim (or onto the one aim given); Unreachable for a dead cell, from which
+// no box can ever reach one. Counted over the pushes CanEverPush allows, so
+// the count is a lower bound in every position, and what it calls dead is
+// dead in every position.
 std::array<std::int16_t, CellCount> PushDistances(const BoardCells& cells, int onlyAim = -1)
 {
-    auto canPush = [&](int from, Direction d) {
-        const CellCode here = cells[std::size_t(from)];
-        if (here == ceWall || (IsOneWayTile(here) && here != OneWayTile(d)))
-            return false;
-        const int stand = Step(from, Direction(d ^ 1)); // the opposite direction
-        const int to = Step(from, d);
-        if (stand < 0 || to < 0)
-            return false;
-        const CellCode standOn = cells[std::size_t(stand)];
-        if (standOn == ceWall || (IsOneWayTile(standOn) && standOn != OneWayTile(d)))
-            return false;
-        const CellCode target = cells[std::size_t(to)];
-        return target == ceFloor || target == ceAim || target == OneWayTile(d);
-    };
+    auto canPush = [&](int from, Direction d) { return CanEverPush(cells, from, d); };
     // Backwards from the aims over the pushes that lead into a cell.
     std::array<std::int16_t, CellCount> distance;
     distance.fill(Unreachable);
@@ -279,9 +304,8 @@ bool ReadLevel(const BoardCells& cells, StaticLevel& level, Key& start, std::str
 void PrepareTables(StaticLevel& level)
 {
     level.toAim = PushDistances(level.cells);
-    // Matching boxes to aims costs boxes * aims * 2^aims steps a position.
-    if (level.aimCount > 0 && level.aimCount <= 8
-        && std::size_t(level.boxCount) * std::size_t(level.aimCount) << level.aimCount <= 16384)
+    // Matching boxes to aims costs about aims^2 * boxes steps a position.
+    if (level.aimCount > 0 && level.aimCount <= MaxMatchedAims)
         for (int cell = 0; cell < CellCount; ++cell)
             if (level.cells[std::size_t(cell)] == ceAim)
                 level.toEachAim.push_back(PushDistances(level.cells, cell));
@@ -292,8 +316,82 @@ void PrepareTables(StaticLevel& level)
                 check.kind == MoveKind::Enter ? std::int8_t(CellIndex(check.targetX, check.targetY)) : std::int8_t(-1);
         }
     for (int cell = 0; cell < CellCount; ++cell)
+        for (int dv = 0; dv < 4; ++dv) {
+            const int from = Step(cell, Direction(dv ^ 1));
+            level.stepInto[std::size_t(cell)][std::size_t(dv)] =
+                from >= 0 && level.step[std::size_t(from)][std::size_t(dv)] == cell ? std::int8_t(from) : std::int8_t(-1);
+        }
+    for (int cell = 0; cell < CellCount; ++cell)
         if (level.toAim[std::size_t(cell)] == Unreachable && level.cells[std::size_t(cell)] != ceWall)
             level.dead.Set(cell);
+
+    // The player's fewest steps between any two cells, boxes left out.
+    for (int from = 0; from < CellCount; ++from) {
+        auto& row = level.walk[std::size_t(from)];
+        row.fill(FarAway);
+        std::array<int, CellCount> queue;
+        std::size_t head = 0, tail = 0;
+        row[std::size_t(from)] = 0;
+        queue[tail++] = from;
+        while (head < tail) {
+            const int cell = queue[head++];
+            for (int dv = 0; dv < 4; ++dv) {
+                const int to = level.step[std::size_t(cell)][std::size_t(dv)];
+                if (to >= 0 && row[std::size_t(to)] == FarAway) {
+                    row[std::size_t(to)] = std::uint8_t(row[std::size_t(cell)] + 1);
+                    queue[tail++] = to;
+                }
+            }
+        }
+    }
+    // Where the player stands for a box's first push, and where the player
+    // stands right after a box enters an aim.
+    std::array<std::vector<int>, CellCount> pushFrom, aimEnd;
+    for (int cell = 0; cell < CellCount; ++cell)
+        for (int dv = 0; dv < 4; ++dv) {
+            const Direction d = Direction(dv);
+            if (!CanEverPush(level.cells, cell, d))
+                continue;
+            pushFrom[std::size_t(cell)].push_back(Step(cell, Direction(d ^ 1)));
+            const int to = Step(cell, d);
+            if (level.cells[std::size_t(to)] == ceAim)
+                aimEnd[std::size_t(to)].push_back(cell);
+        }
+    auto between = [&](const std::vector<int>& a, const std::vector<int>& b) {
+        std::uint8_t best = FarAway;
+        for (int x : a)
+            for (int y : b)
+                best = std::min({best, level.walk[std::size_t(x)][std::size_t(y)], level.walk[std::size_t(y)][std::size_t(x)]});
+        return best;
+    };
+    auto from = [&](int cell, const std::vector<int>& b) {
+        std::uint8_t best = FarAway;
+        for (int y : b)
+            best = std::min(best, level.walk[std::size_t(cell)][std::size_t(y)]);
+        return best;
+    };
+    for (int a = 0; a < CellCount; ++a)
+        if (level.cells[std::size_t(a)] == ceAim)
+            level.aimCells.push_back(a);
+    const std::size_t aims = level.aimCells.size();
+    level.toAimEnd.resize(aims);
+    level.boxToAimEnd.resize(aims);
+    level.aimEndToAimEnd.assign(aims, std::vector<std::uint8_t>(aims, FarAway));
+    for (int c = 0; c < CellCount; ++c) {
+        for (int b = 0; b < CellCount; ++b) {
+            level.toBox[std::size_t(c)][std::size_t(b)] = from(c, pushFrom[std::size_t(b)]);
+            level.boxToBox[std::size_t(c)][std::size_t(b)] = between(pushFrom[std::size_t(c)], pushFrom[std::size_t(b)]);
+        }
+        for (std::size_t i = 0; i < aims; ++i) {
+            const auto& end = aimEnd[std::size_t(level.aimCells[i])];
+            level.toAimEnd[i][std::size_t(c)] = from(c, end);
+            level.boxToAimEnd[i][std::size_t(c)] = between(pushFrom[std::size_t(c)], end);
+        }
+    }
+    for (std::size_t i = 0; i < aims; ++i)
+        for (std::size_t j = 0; j < aims; ++j)
+            level.aimEndToAimEnd[i][j] =
+                between(aimEnd[std::size_t(level.aimCells[i])], aimEnd[std::size_t(level.aimCells[j])]);
 }
 
 // Whether a push to `to` that led to `next` leaves too few boxes that can
@@ -327,36 +425,47 @@ struct Node {
     std::uint8_t stand = 0; // where the player stood for the push that led here
     std::uint8_t dir = 0;   // and its direction
     bool closed = false;
-    std::uint32_t estimate = 0; // Estimate of its position
+    std::uint16_t estimatedMoves = 0; // Estimate of its position
+    std::uint16_t estimatedPushes = 0;
+    std::uint32_t sameBoxes = NoNode; // the next node with the same boxes
 };
 
-// Open addressing over node indices; grows at half load.
+// The boxes of a position without its player.
+Key BoxesOf(const Key& k) { return {k.lo, k.hi & HighBoxMask}; }
+
+// Open addressing over node indices; grows at half load. A table of
+// positions (BoxesOnly false) or of box placings, each kept by the first
+// node that has it (BoxesOnly true).
+template <bool BoxesOnly>
 class NodeTable {
 public:
     NodeTable() : slots_(1 << 12, NoNode) {}
     std::size_t Bytes() const { return slots_.size() * sizeof(std::uint32_t); }
-    // What a table of `count` nodes takes on top of what it has, while it
-    // grows (the old slots live until all are placed anew).
-    std::size_t GrowthBytes(std::size_t count) const { return count * 2 > slots_.size() ? Bytes() * 2 : 0; }
+    // What the table takes on top of what it has while it takes one more
+    // entry (the old slots live until all are placed anew).
+    std::size_t GrowthBytes() const { return (count_ + 1) * 2 > slots_.size() ? Bytes() * 2 : 0; }
 
     // The index of the node with this key, or NoNode.
     std::uint32_t Find(const std::vector<Node>& nodes, const Key& key) const
     {
+        const Key k = Of(key);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = HashOf(k) & mask;; i = (i + 1) & mask) {
             const std::uint32_t at = slots_[i];
-            if (at == NoNode || nodes[at].key == key)
+            if (at == NoNode || Of(nodes[at].key) == k)
                 return at;
         }
     }
     void Insert(const std::vector<Node>& nodes, std::uint32_t index)
     {
-        if ((nodes.size()) * 2 > slots_.size())
+        if ((count_ + 1) * 2 > slots_.size())
             Grow(nodes);
-        Place(nodes[index].key, index);
+        Place(Of(nodes[index].key), index);
+        ++count_;
     }
 
 private:
+    static Key Of(const Key& key) { return BoxesOnly ? BoxesOf(key) : key; }
     void Place(const Key& key, std::uint32_t index)
     {
         const std::size_t mask = slots_.size() - 1;
@@ -371,9 +480,10 @@ private:
         old.swap(slots_);
         for (std::uint32_t at : old)
             if (at != NoNode)
-                Place(nodes[at].key, at);
+                Place(Of(nodes[at].key), at);
     }
     std::vector<std::uint32_t> slots_;
+    std::size_t count_ = 0;
 };
 
 // What appending one element to a vector takes on top of what it has: a
@@ -384,98 +494,231 @@ std::size_t GrowthBytes(std::size_t size, std::size_t capacity, std::size_t elem
     return size < capacity ? 0 : std::max<std::size_t>(capacity, 1) * 2 * element;
 }
 
-// Ordered by the estimated total (moves, then pushes); among equals the
-// deeper position first.
 struct QueueEntry {
     std::uint32_t moves;  // so far plus the estimate of what is left
     std::uint32_t pushes; // likewise
     std::uint32_t depth;  // moves so far
     std::uint32_t node;   // NoNode: the goal
-    bool operator>(const QueueEntry& o) const
-    {
-        if (moves != o.moves)
-            return moves > o.moves;
-        if (pushes != o.pushes)
-            return pushes > o.pushes;
-        if (depth != o.depth)
-            return depth < o.depth;
-        return node > o.node;
-    }
 };
 
-// The open positions, cheapest first; a heap over a vector whose size in
-// memory can be told.
+// The open positions, cheapest first by the estimated total (moves, then
+// pushes), among equals the deeper first. The totals take few values, so
+// the queue is a bucket of node numbers for each (moves, pushes, depth),
+// the buckets in order: pushing and taking out touch one bucket, and the
+// memory held can be told.
 class OpenQueue {
 public:
-    bool empty() const { return heap_.empty(); }
-    std::size_t size() const { return heap_.size(); }
-    std::size_t capacity() const { return heap_.capacity(); }
-    const QueueEntry& top() const { return heap_.front(); }
+    bool empty() const { return buckets_.empty(); }
+    std::size_t Bytes() const { return bytes_; }
+    // What pushing one more entry would add at most.
+    std::size_t GrowthBytes(const QueueEntry& entry) const
+    {
+        const auto at = buckets_.find(KeyOf(entry));
+        if (at == buckets_.end())
+            return BucketBytes + sizeof(std::uint32_t) * 2;
+        const std::size_t capacity = at->second.capacity();
+        return at->second.size() < capacity ? 0 : std::max<std::size_t>(capacity, 1) * 2 * sizeof(std::uint32_t);
+    }
     void push(const QueueEntry& entry)
     {
-        heap_.push_back(entry);
-        std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+        auto [at, added] = buckets_.try_emplace(KeyOf(entry));
+        std::vector<std::uint32_t>& bucket = at->second;
+        if (added)
+            bytes_ += BucketBytes;
+        const std::size_t before = bucket.capacity();
+        bucket.push_back(entry.node);
+        bytes_ += (bucket.capacity() - before) * sizeof(std::uint32_t);
     }
-    void pop()
+    QueueEntry pop()
     {
-        std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
-        heap_.pop_back();
+        const auto at = buckets_.begin();
+        const std::uint64_t key = at->first;
+        const QueueEntry entry{std::uint32_t(key >> 40), std::uint32_t(key >> 20) & Field,
+                               Field - (std::uint32_t(key) & Field), at->second.back()};
+        at->second.pop_back();
+        if (at->second.empty()) {
+            bytes_ -= BucketBytes + at->second.capacity() * sizeof(std::uint32_t);
+            buckets_.erase(at);
+        }
+        return entry;
     }
 
 private:
-    std::vector<QueueEntry> heap_;
+    static constexpr std::uint32_t Field = 0xFFFFF; // 20 bits each
+    static constexpr std::size_t BucketBytes = 96;   // a map node with its vector
+    static std::uint64_t KeyOf(const QueueEntry& e)
+    {
+        return std::uint64_t(e.moves) << 40 | std::uint64_t(e.pushes & Field) << 20 | (Field - (e.depth & Field));
+    }
+    std::map<std::uint64_t, std::vector<std::uint32_t>> buckets_;
+    std::size_t bytes_ = 0;
 };
 
 constexpr std::uint32_t Hopeless = 0xFFFFFFFFu;
 
-// A lower bound on the pushes still needed, and so on the moves; Hopeless
-// when the boxes cannot cover the aims at all. With few aims: the cheapest
-// way to give every aim a box of its own, by push distances. Otherwise the
-// sum of the smallest push distances to any aim of as many boxes as there
-// are aims. One push changes either by at most one, which keeps the
-// search's order exact.
-std::uint32_t Estimate(const StaticLevel& level, const Key& key)
+// Lower bounds on what is still needed from a position: pushes, and moves.
+struct Bound {
+    std::uint32_t moves = 0;
+    std::uint32_t pushes = 0;
+};
+
+// The cheapest way to give every aim a box of its own, by push distances
+// (rows: aims, columns: boxes, rows <= columns); Hopeless when no way
+// exists. The Hungarian method with potentials, O(rows^2 * columns).
+std::uint32_t CheapestMatching(const StaticLevel& level, const int* boxes, int count)
+{
+    constexpr int Big = 1 << 20;
+    const int n = int(level.toEachAim.size()), m = count;
+    std::array<int, MaxMatchedAims + 1> u{};
+    std::array<int, CellCount + 1> v{}, owner{}, way{}, minimum{};
+    std::array<bool, CellCount + 1> used{};
+    for (int row = 1; row <= n; ++row) {
+        owner[0] = row;
+        int column = 0;
+        std::fill(minimum.begin(), minimum.begin() + m + 1, std::numeric_limits<int>::max());
+        std::fill(used.begin(), used.begin() + m + 1, false);
+        do {
+            used[std::size_t(column)] = true;
+            const int r = owner[std::size_t(column)];
+            const auto& rowDistance = level.toEachAim[std::size_t(r - 1)];
+            int delta = std::numeric_limits<int>::max(), next = 0;
+            for (int j = 1; j <= m; ++j) {
+                if (used[std::size_t(j)])
+                    continue;
+                const std::int16_t d = rowDistance[std::size_t(boxes[j - 1])];
+                const int cost = (d == Unreachable ? Big : d) - u[std::size_t(r)] - v[std::size_t(j)];
+                if (cost < minimum[std::size_t(j)]) {
+                    minimum[std::size_t(j)] = cost;
+                    way[std::size_t(j)] = column;
+                }
+                if (minimum[std::size_t(j)] < delta) {
+                    delta = minimum[std::size_t(j)];
+                    next = j;
+                }
+            }
+            for (int j = 0; j <= m; ++j) {
+                if (used[std::size_t(j)]) {
+                    u[std::size_t(owner[std::size_t(j)])] += delta;
+                    v[std::size_t(j)] -= delta;
+                } else {
+                    minimum[std::size_t(j)] -= delta;
+                }
+            }
+            column = next;
+        } while (owner[std::size_t(column)] != 0);
+        do {
+            const int previous = way[std::size_t(column)];
+            owner[std::size_t(column)] = owner[std::size_t(previous)];
+            column = previous;
+        } while (column != 0);
+    }
+    int total = 0;
+    for (int j = 1; j <= m; ++j)
+        if (owner[std::size_t(j)] != 0) {
+            const std::int16_t d = level.toEachAim[std::size_t(owner[std::size_t(j)] - 1)][std::size_t(boxes[j - 1])];
+            if (d == Unreachable)
+                return Hopeless;
+            total += d;
+        }
+    return std::uint32_t(total);
+}
+
+// A lower bound on the moves from the player's walk alone. Every move is
+// one step of the player over the board (a push moves the player onto the
+// box's cell), so the player's steps from here to the end are a walk that
+// passes: beside every aim without a box, where the player stands right
+// after pushing a box onto it; and, when there are as many boxes as aims,
+// beside every box off an aim, where the player stands for its first push
+// (such a box must move, and has not moved before then). Between two such
+// places the walk is at least the fewest steps on the board without boxes
+// (boxes only stand in the way), so the whole walk is at least the steps to
+// the first place plus a tree spanning the places (the walk's order is
+// such a tree). Hopeless when some place cannot be reached at all.
+std::uint32_t WalkBound(const StaticLevel& level, const Key& key, const int* boxes, int count)
+{
+    struct Place {
+        bool aim;
+        int index; // aim index or box cell
+    };
+    std::array<Place, 2 * CellCount> places;
+    int n = 0;
+    for (std::size_t i = 0; i < level.aimCells.size(); ++i)
+        if (!HasBox(key, level.aimCells[i]))
+            places[std::size_t(n++)] = {true, int(i)};
+    if (level.boxCount == level.aimCount)
+        for (int b = 0; b < count; ++b)
+            if (level.cells[std::size_t(boxes[b])] != ceAim)
+                places[std::size_t(n++)] = {false, boxes[b]};
+    if (n == 0)
+        return 0;
+    const int player = PlayerOf(key);
+    auto weight = [&](const Place& a, const Place& b) -> std::uint32_t {
+        if (a.aim && b.aim)
+            return level.aimEndToAimEnd[std::size_t(a.index)][std::size_t(b.index)];
+        if (a.aim)
+            return level.boxToAimEnd[std::size_t(a.index)][std::size_t(b.index)];
+        if (b.aim)
+            return level.boxToAimEnd[std::size_t(b.index)][std::size_t(a.index)];
+        return level.boxToBox[std::size_t(a.index)][std::size_t(b.index)];
+    };
+    std::uint32_t first = FarAway;
+    for (int i = 0; i < n; ++i) {
+        const Place& p = places[std::size_t(i)];
+        first = std::min<std::uint32_t>(first, p.aim ? level.toAimEnd[std::size_t(p.index)][std::size_t(player)]
+                                                     : level.toBox[std::size_t(player)][std::size_t(p.index)]);
+    }
+    if (first == FarAway)
+        return Hopeless;
+    // Prim's tree over the places.
+    std::array<std::uint32_t, 2 * CellCount> link;
+    std::array<bool, 2 * CellCount> inTree{};
+    link.fill(FarAway);
+    link[0] = 0;
+    std::uint32_t tree = 0;
+    for (int added = 0; added < n; ++added) {
+        int best = -1;
+        for (int i = 0; i < n; ++i)
+            if (!inTree[std::size_t(i)] && (best < 0 || link[std::size_t(i)] < link[std::size_t(best)]))
+                best = i;
+        if (link[std::size_t(best)] >= FarAway)
+            return Hopeless;
+        inTree[std::size_t(best)] = true;
+        tree += link[std::size_t(best)];
+        for (int i = 0; i < n; ++i)
+            if (!inTree[std::size_t(i)])
+                link[std::size_t(i)] = std::min(link[std::size_t(i)], weight(places[std::size_t(best)], places[std::size_t(i)]));
+    }
+    return first + tree;
+}
+
+// Lower bounds on the pushes and moves still needed; pushes Hopeless when
+// the boxes cannot cover the aims at all. Pushes: with few aims, the
+// cheapest way to give every aim a box of its own, by push distances;
+// otherwise the sum of the smallest push distances to any aim of as many
+// boxes as there are aims. Moves: every push is a move, and the walk bound.
+Bound Estimate(const StaticLevel& level, const Key& key)
 {
     std::array<int, CellCount> boxes;
     int count = 0;
     ForEachBox(key, [&](int cell) { boxes[std::size_t(count++)] = cell; });
+    std::uint32_t pushes = 0;
     if (!level.toEachAim.empty()) {
-        const int aims = int(level.toEachAim.size());
-        std::array<std::uint32_t, 256> best;
-        best.fill(Hopeless);
-        best[0] = 0;
-        const unsigned full = (1u << aims) - 1;
-        for (int b = 0; b < count; ++b) {
-            const int cell = boxes[std::size_t(b)];
-            // Masks downwards, so that each box takes at most one aim.
-            for (int mask = int(full); mask >= 0; --mask) {
-                if (best[std::size_t(mask)] == Hopeless)
-                    continue;
-                for (int a = 0; a < aims; ++a) {
-                    if (mask & (1 << a))
-                        continue;
-                    const std::int16_t d = level.toEachAim[std::size_t(a)][std::size_t(cell)];
-                    if (d == Unreachable)
-                        continue;
-                    std::uint32_t& to = best[std::size_t(mask | (1 << a))];
-                    to = std::min(to, best[std::size_t(mask)] + std::uint32_t(d));
-                }
-            }
-        }
-        return best[full];
+        pushes = CheapestMatching(level, boxes.data(), count);
+    } else {
+        std::array<std::int16_t, CellCount> distances;
+        for (int b = 0; b < count; ++b)
+            distances[std::size_t(b)] = level.toAim[std::size_t(boxes[std::size_t(b)])];
+        const int needed = std::min(count, level.aimCount);
+        std::partial_sort(distances.begin(), distances.begin() + needed, distances.begin() + count);
+        for (int i = 0; i < needed && pushes != Hopeless; ++i)
+            pushes = distances[std::size_t(i)] == Unreachable ? Hopeless : pushes + std::uint32_t(distances[std::size_t(i)]);
     }
-    std::array<std::int16_t, CellCount> distances;
-    for (int b = 0; b < count; ++b)
-        distances[std::size_t(b)] = level.toAim[std::size_t(boxes[std::size_t(b)])];
-    const int needed = std::min(count, level.aimCount);
-    std::partial_sort(distances.begin(), distances.begin() + needed, distances.begin() + count);
-    std::uint32_t sum = 0;
-    for (int i = 0; i < needed; ++i) {
-        if (distances[std::size_t(i)] == Unreachable)
-            return Hopeless;
-        sum += std::uint32_t(distances[std::size_t(i)]);
-    }
-    return sum;
+    if (pushes == Hopeless)
+        return {Hopeless, Hopeless};
+    const std::uint32_t walk = WalkBound(level, key, boxes.data(), count);
+    if (walk == Hopeless)
+        return {Hopeless, Hopeless};
+    return {std::max(pushes, walk), pushes};
 }
 
 // Shortest walks of the player from `from` over the board (no pushes):
@@ -502,6 +745,27 @@ void Walk(const StaticLevel& level, const Key& key, int from, Walks& w)
             w.distance[std::size_t(to)] = std::int16_t(w.distance[std::size_t(cell)] + 1);
             w.via[std::size_t(to)] = std::uint8_t(dv);
             queue[tail++] = to;
+        }
+    }
+}
+
+// The fewest steps from every cell to `to` among the boxes of `key`; -1
+// where there is no way.
+void WalkBackFrom(const StaticLevel& level, const Key& key, int to, std::array<std::int16_t, CellCount>& distance)
+{
+    distance.fill(-1);
+    std::array<int, CellCount> queue;
+    std::size_t head = 0, tail = 0;
+    distance[std::size_t(to)] = 0;
+    queue[tail++] = to;
+    while (head < tail) {
+        const int cell = queue[head++];
+        for (int dv = 0; dv < 4; ++dv) {
+            const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
+            if (from < 0 || distance[std::size_t(from)] >= 0 || HasBox(key, from))
+                continue;
+            distance[std::size_t(from)] = std::int16_t(distance[std::size_t(cell)] + 1);
+            queue[tail++] = from;
         }
     }
 }
@@ -561,31 +825,36 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
     PrepareTables(level);
 
     std::vector<Node> nodes;
-    NodeTable table;
+    NodeTable<false> table;
+    // Every box placing, with the list of its positions through sameBoxes.
+    NodeTable<true> placings;
     OpenQueue queue;
-    const std::uint32_t startEstimate = Estimate(level, start);
-    if (startEstimate == Hopeless) {
+    const Bound startEstimate = Estimate(level, start);
+    if (startEstimate.pushes == Hopeless) {
         result.states = 1;
         return finish(Verdict::NoSolution);
     }
-    nodes.push_back({start, NoNode, 0, 0, 0, 0, false, startEstimate});
+    nodes.push_back({start, NoNode, 0, 0, 0, 0, false, std::uint16_t(startEstimate.moves),
+                     std::uint16_t(startEstimate.pushes)});
     table.Insert(nodes, 0);
-    queue.push({startEstimate, startEstimate, 0, 0});
+    placings.Insert(nodes, 0);
+    queue.push({startEstimate.moves, startEstimate.pushes, 0, 0});
 
     // The goal: the push that ends the level, from the node it leaves.
     std::uint32_t goalParent = NoNode, goalMoves = 0, goalPushes = 0;
     int goalStand = 0, goalDir = 0;
 
     auto bytes = [&] {
-        return nodes.capacity() * sizeof(Node) + table.Bytes() + queue.capacity() * sizeof(QueueEntry);
+        return nodes.capacity() * sizeof(Node) + table.Bytes() + placings.Bytes()
+               + queue.Bytes();
     };
     // The memory the search would take at its largest while it stores one
     // more position (newNode) or queues one more entry: counted before
     // anything grows, so that the limit holds for the whole process.
-    auto bytesForOneMore = [&](bool newNode) {
-        std::size_t more = GrowthBytes(queue.size(), queue.capacity(), sizeof(QueueEntry));
+    auto bytesForOneMore = [&](bool newNode, const QueueEntry& entry) {
+        std::size_t more = queue.GrowthBytes(entry);
         if (newNode)
-            more += GrowthBytes(nodes.size(), nodes.capacity(), sizeof(Node)) + table.GrowthBytes(nodes.size() + 1);
+            more += GrowthBytes(nodes.size(), nodes.capacity(), sizeof(Node)) + table.GrowthBytes() + placings.GrowthBytes();
         return bytes() + more;
     };
     // Every end of the search: how many positions and how much memory it took.
@@ -595,10 +864,10 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
         return finish(verdict);
     };
     Walks walks;
+    std::array<std::int16_t, CellCount> back;
     std::size_t expanded = 0;
     while (!queue.empty()) {
-        const QueueEntry entry = queue.top();
-        queue.pop();
+        const QueueEntry entry = queue.pop();
         if (entry.node == NoNode) {
             // The cheapest thing left is the end of the level.
             result.moves = RebuildMoves(level, nodes, goalParent, goalStand, goalDir);
@@ -606,12 +875,14 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
             return stop(Verdict::Solved);
         }
         // Positions come out cheapest first by (moves, pushes) with the
-        // estimate added, and a closed one is never opened again: the
-        // estimate falls by at most one per push while the moves rise by at
-        // least one, so along any path the order never decreases, and the
-        // first time a position is taken out it is by its cheapest path.
+        // estimates added. The estimates never exceed what is still needed,
+        // so while a cheaper path to the end exists, some position on it
+        // waits in the queue with a total no larger than that path's; a
+        // position reached again more cheaply after it was taken out is
+        // opened again. So the end comes out by a cheapest path.
         Node& node = nodes[entry.node];
-        if (node.closed || entry.moves != node.moves + node.estimate || entry.pushes != node.pushes + node.estimate)
+        if (node.closed || entry.moves != node.moves + node.estimatedMoves
+            || entry.pushes != node.pushes + node.estimatedPushes)
             continue;
         node.closed = true;
         const Key key = node.key;
@@ -660,14 +931,15 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                     const bool better = goalParent == NoNode || nextMoves < goalMoves
                                         || (nextMoves == goalMoves && nextPushes < goalPushes);
                     if (better) {
-                        if (bytesForOneMore(false) > limits.maxMemoryBytes)
+                        const QueueEntry goal{nextMoves, nextPushes, nextMoves, NoNode};
+                        if (bytesForOneMore(false, goal) > limits.maxMemoryBytes)
                             return stop(Verdict::GaveUp);
                         goalParent = entry.node;
                         goalMoves = nextMoves;
                         goalPushes = nextPushes;
                         goalStand = stand;
                         goalDir = dv;
-                        queue.push({nextMoves, nextPushes, nextMoves, NoNode});
+                        queue.push(goal);
                     }
                     continue;
                 }
@@ -685,28 +957,65 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
 
                 const std::uint32_t found = table.Find(nodes, next);
                 if (found == NoNode) {
-                    const std::size_t needed = bytesForOneMore(true);
-                    if (nodes.size() >= limits.maxStates || needed > limits.maxMemoryBytes)
+                    // A position with the same boxes from which the player
+                    // walks here at no more cost makes this one needless:
+                    // whatever follows here follows there after that walk,
+                    // as cheaply, so no cheaper solution is lost.
+                    const std::uint32_t first = placings.Find(nodes, next);
+                    bool needless = false;
+                    bool walked = false;
+                    for (std::uint32_t other = first; other != NoNode && !needless; other = nodes[other].sameBoxes) {
+                        const Node& o = nodes[other];
+                        const int from = PlayerOf(o.key);
+                        if (o.moves + level.walk[std::size_t(from)][std::size_t(box)] > nextMoves)
+                            continue;
+                        if (!walked) {
+                            WalkBackFrom(level, next, box, back);
+                            walked = true;
+                        }
+                        const int d = back[std::size_t(from)];
+                        needless = d >= 0
+                                   && (o.moves + std::uint32_t(d) < nextMoves
+                                       || (o.moves + std::uint32_t(d) == nextMoves && o.pushes <= nextPushes));
+                    }
+                    if (needless)
+                        continue;
+                    if (nodes.size() >= limits.maxStates)
+                        return stop(Verdict::GaveUp);
+                    const Bound estimate = Estimate(level, next);
+                    if (estimate.pushes == Hopeless)
+                        continue;
+                    const QueueEntry open{nextMoves + estimate.moves, nextPushes + estimate.pushes, nextMoves,
+                                          std::uint32_t(nodes.size())};
+                    const std::size_t needed = bytesForOneMore(true, open);
+                    if (needed > limits.maxMemoryBytes)
                         return stop(Verdict::GaveUp);
                     result.peakBytes = std::max(result.peakBytes, needed);
-                    const std::uint32_t estimate = Estimate(level, next);
-                    if (estimate == Hopeless)
-                        continue;
                     nodes.push_back({next, entry.node, nextMoves, nextPushes, std::uint8_t(stand), std::uint8_t(dv),
-                                     false, estimate});
-                    table.Insert(nodes, std::uint32_t(nodes.size() - 1));
-                    queue.push({nextMoves + estimate, nextPushes + estimate, nextMoves, std::uint32_t(nodes.size() - 1)});
+                                     false, std::uint16_t(estimate.moves), std::uint16_t(estimate.pushes)});
+                    const std::uint32_t added = std::uint32_t(nodes.size() - 1);
+                    table.Insert(nodes, added);
+                    if (first == NoNode) {
+                        placings.Insert(nodes, added);
+                    } else {
+                        nodes[added].sameBoxes = nodes[first].sameBoxes;
+                        nodes[first].sameBoxes = added;
+                    }
+                    queue.push(open);
                 } else {
                     Node& seen = nodes[found];
-                    if (!seen.closed && (nextMoves < seen.moves || (nextMoves == seen.moves && nextPushes < seen.pushes))) {
-                        if (bytesForOneMore(false) > limits.maxMemoryBytes)
+                    if (nextMoves < seen.moves || (nextMoves == seen.moves && nextPushes < seen.pushes)) {
+                        const QueueEntry again{nextMoves + seen.estimatedMoves, nextPushes + seen.estimatedPushes,
+                                               nextMoves, found};
+                        if (bytesForOneMore(false, again) > limits.maxMemoryBytes)
                             return stop(Verdict::GaveUp);
                         seen.moves = nextMoves;
                         seen.pushes = nextPushes;
                         seen.parent = entry.node;
                         seen.stand = std::uint8_t(stand);
                         seen.dir = std::uint8_t(dv);
-                        queue.push({nextMoves + seen.estimate, nextPushes + seen.estimate, nextMoves, found});
+                        seen.closed = false;
+                        queue.push(again);
                     }
                 }
             }
