@@ -34,6 +34,7 @@
 #include <QScreen>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <random>
 #include <thread>
@@ -498,6 +499,7 @@ void TformLevel::buttonCheckClick()
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     std::atomic<std::size_t> states{0};
+    const auto started = std::chrono::steady_clock::now();
     SolveResult result;
     std::thread worker([&] {
         result = SolveLevel(cells, CheckLimits, &cancel, [&](std::size_t n) { states.store(n); });
@@ -509,7 +511,8 @@ void TformLevel::buttonCheckClick()
             // The program is ending: stop at once.
             if (formMenu && formMenu->Closing)
                 cancel.store(true);
-            text = QStringLiteral("Checking the level: %1 positions searched").arg(states.load());
+            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+            text = QString::fromStdString(ProgressText(states.load(), seconds.count()));
             return done.load();
         },
         [&] { cancel.store(true); });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -229,6 +230,20 @@ void FrozenSquares(const StaticLevel& level, const Key& key, int cell, Mask& fro
 std::string Plural(int n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "120 s", "1.5 s"
+std::string SecondsText(std::chrono::milliseconds time)
+{
+    const long long ms = time.count();
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+        while (fraction.back() == '0')
+            fraction.pop_back();
+        text += "." + fraction;
+    }
+    return text + " s";
 }
 
 // ---- the level as the search takes it ---------------------------------------------
@@ -863,11 +878,34 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
         result.peakBytes = std::max(result.peakBytes, bytes());
         return finish(verdict);
     };
+    // The end of the search at a limit: which, and how far it got.
+    enum class Limit { States, Time, Memory };
+    std::uint32_t movesAtLeast = 0;
+    auto giveUp = [&](Limit limit) {
+        switch (limit) {
+        case Limit::States:
+            result.limit = "the limit of " + std::to_string(limits.maxStates) + " states";
+            break;
+        case Limit::Time:
+            result.limit = "the time limit of " + SecondsText(limits.maxTime);
+            break;
+        case Limit::Memory:
+            result.limit = "the memory limit of "
+                           + (limits.maxMemoryBytes >= (std::size_t(1) << 20)
+                                  ? std::to_string(limits.maxMemoryBytes >> 20) + " MB"
+                                  : std::to_string(limits.maxMemoryBytes >> 10) + " KB");
+            break;
+        }
+        result.movesAtLeast = int(movesAtLeast);
+        return stop(Verdict::GaveUp);
+    };
     Walks walks;
     std::array<std::int16_t, CellCount> back;
     std::size_t expanded = 0;
     while (!queue.empty()) {
         const QueueEntry entry = queue.pop();
+        // The cheapest total waiting is no more than the cheapest solution.
+        movesAtLeast = std::max(movesAtLeast, entry.moves);
         if (entry.node == NoNode) {
             // The cheapest thing left is the end of the level.
             result.moves = RebuildMoves(level, nodes, goalParent, goalStand, goalDir);
@@ -892,7 +930,7 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
             if (cancel && cancel->load(std::memory_order_relaxed))
                 return stop(Verdict::Cancelled);
             if (std::chrono::steady_clock::now() - started > limits.maxTime)
-                return stop(Verdict::GaveUp);
+                return giveUp(Limit::Time);
             if (progress)
                 progress(nodes.size());
         }
@@ -933,7 +971,7 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                     if (better) {
                         const QueueEntry goal{nextMoves, nextPushes, nextMoves, NoNode};
                         if (bytesForOneMore(false, goal) > limits.maxMemoryBytes)
-                            return stop(Verdict::GaveUp);
+                            return giveUp(Limit::Memory);
                         goalParent = entry.node;
                         goalMoves = nextMoves;
                         goalPushes = nextPushes;
@@ -981,7 +1019,7 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                     if (needless)
                         continue;
                     if (nodes.size() >= limits.maxStates)
-                        return stop(Verdict::GaveUp);
+                        return giveUp(Limit::States);
                     const Bound estimate = Estimate(level, next);
                     if (estimate.pushes == Hopeless)
                         continue;
@@ -989,7 +1027,7 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                                           std::uint32_t(nodes.size())};
                     const std::size_t needed = bytesForOneMore(true, open);
                     if (needed > limits.maxMemoryBytes)
-                        return stop(Verdict::GaveUp);
+                        return giveUp(Limit::Memory);
                     result.peakBytes = std::max(result.peakBytes, needed);
                     nodes.push_back({next, entry.node, nextMoves, nextPushes, std::uint8_t(stand), std::uint8_t(dv),
                                      false, std::uint16_t(estimate.moves), std::uint16_t(estimate.pushes)});
@@ -1008,7 +1046,7 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                         const QueueEntry again{nextMoves + seen.estimatedMoves, nextPushes + seen.estimatedPushes,
                                                nextMoves, found};
                         if (bytesForOneMore(false, again) > limits.maxMemoryBytes)
-                            return stop(Verdict::GaveUp);
+                            return giveUp(Limit::Memory);
                         seen.moves = nextMoves;
                         seen.pushes = nextPushes;
                         seen.parent = entry.node;
@@ -1022,6 +1060,14 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
         }
     }
     return stop(Verdict::NoSolution);
+}
+
+std::string ProgressText(std::size_t states, double seconds)
+{
+    std::string text = "Checking the level: " + std::to_string(states) + " positions searched";
+    if (seconds > 0.05)
+        text += ", " + std::to_string(std::llround(double(states) / seconds)) + " a second";
+    return text;
 }
 
 std::string VerdictText(const SolveResult& result)
@@ -1039,8 +1085,14 @@ std::string VerdictText(const SolveResult& result)
     }
     case Verdict::NoSolution:
         return "No solution exists.";
-    case Verdict::GaveUp:
-        return "Gave up after " + std::to_string(result.states) + " states.";
+    case Verdict::GaveUp: {
+        std::string text = "Gave up after " + std::to_string(result.states) + " states";
+        if (!result.limit.empty())
+            text += " (" + result.limit + ")";
+        if (result.movesAtLeast > 0)
+            text += "; every solution takes at least " + Plural(result.movesAtLeast, "move", "moves");
+        return text + ".";
+    }
     case Verdict::Cancelled:
         return "The check was cancelled after " + std::to_string(result.states) + " states.";
     case Verdict::Invalid:

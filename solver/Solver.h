@@ -36,6 +36,10 @@ struct SolveResult {
     std::vector<Direction> moves; // the solution, one move word each
     int pushes = 0;
     std::size_t states = 0;    // positions stored
+    // GaveUp: the limit reached ("the limit of 20000000 states"), and the
+    // fewest moves any solution can still take, as far as the search got.
+    std::string limit;
+    int movesAtLeast = 0;
     std::size_t peakBytes = 0; // memory of the search at its largest
     double seconds = 0;
 };
@@ -59,7 +63,12 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits = {},
 
 // The answer in one sentence for a person: "Solvable in 53 moves (12
 // pushes).", "This level cannot be solved: 3 boxes for 4 aims.", "No solution
-// exists.", "Gave up after 20000000 states."
+// exists.", "Gave up after 20000000 states (the limit of 20000000 states);
+// every solution takes at least 41 moves."
 std::string VerdictText(const SolveResult& result);
+
+// "Checking the level: 120000 positions searched, 450000 a second", for a
+// progress report after `seconds`.
+std::string ProgressText(std::size_t states, double seconds);
 
 } // namespace tamblox

@@ -17,10 +17,12 @@
 #include "solver/Solver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -108,7 +110,17 @@ int CheckAll(const std::string& directory, const SolverLimits& limits)
         int code = 3;
         std::string line;
         if (ReadLevel(WithTrailingSlash(directory) + names[i], cells)) {
-            const SolveResult result = SolveLevel(cells, limits);
+            // On a terminal, the positions searched and their rate as the search goes.
+            const auto started = std::chrono::steady_clock::now();
+            auto progress = [&](std::size_t states) {
+                const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+                std::fprintf(stderr, "\r[%zu/%zu] %s: %s\033[K", i + 1, names.size(), Printable(names[i]).c_str(),
+                             ProgressText(states, seconds.count()).substr(std::strlen("Checking the level: ")).c_str());
+            };
+            std::function<void(std::size_t)> report;
+            if (terminal)
+                report = progress;
+            const SolveResult result = SolveLevel(cells, limits, nullptr, report);
             code = ExitCodeOf(result.verdict);
             total += result.seconds;
             slowest = std::max(slowest, result.seconds);

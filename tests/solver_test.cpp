@@ -187,15 +187,27 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     const SolveResult limited = SolveLevel(cells, few);
     EXPECT_EQ(limited.verdict, Verdict::GaveUp);
     EXPECT_LE(limited.states, 50u);
-    EXPECT_EQ(VerdictText(limited), "Gave up after " + std::to_string(limited.states) + " states.");
+    // which limit, and how far the search got: a bound no solution beats
+    const SolveResult solved = SolveLevel(cells);
+    ASSERT_EQ(solved.verdict, Verdict::Solved);
+    EXPECT_GT(limited.movesAtLeast, 0);
+    EXPECT_LE(limited.movesAtLeast, int(solved.moves.size()));
+    EXPECT_EQ(VerdictText(limited), "Gave up after " + std::to_string(limited.states)
+                                        + " states (the limit of 50 states); every solution takes at least "
+                                        + std::to_string(limited.movesAtLeast) + " moves.");
 
     SolverLimits small;
     small.maxMemoryBytes = 64 * 1024;
-    EXPECT_EQ(SolveLevel(cells, small).verdict, Verdict::GaveUp);
+    const SolveResult outOfMemory = SolveLevel(cells, small);
+    EXPECT_EQ(outOfMemory.verdict, Verdict::GaveUp);
+    EXPECT_EQ(outOfMemory.limit, "the memory limit of 64 KB");
 
     SolverLimits quick;
     quick.maxTime = std::chrono::milliseconds(0);
-    EXPECT_EQ(SolveLevel(cells, quick).verdict, Verdict::GaveUp);
+    const SolveResult outOfTime = SolveLevel(cells, quick);
+    EXPECT_EQ(outOfTime.verdict, Verdict::GaveUp);
+    EXPECT_EQ(outOfTime.limit, "the time limit of 0 s");
+    EXPECT_EQ(ProgressText(120000, 0.5), "Checking the level: 120000 positions searched, 240000 a second");
 
     // cancelled before it began: nothing reported; cancelled at its first
     // report: what it reported is what it had stored
