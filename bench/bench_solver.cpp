@@ -79,16 +79,21 @@ int main(int argc, char** argv)
     std::size_t peakBytes = 0;
     for (Set& set : sets) {
         std::vector<double> times;
-        std::size_t solved = 0;
+        std::size_t solved = 0, states = 0;
+        double seconds = 0;
         for (const Level& level : set.levels) {
             set.results.push_back(SolveLevel(level.cells));
             const SolveResult& r = set.results.back();
             solved += r.verdict == Verdict::Solved;
             times.push_back(r.seconds * 1000);
             peakBytes = std::max(peakBytes, r.peakBytes);
+            states += r.states;
+            seconds += r.seconds;
         }
-        std::printf("%-24s %zu of %zu solved; per level: median %.2f ms, worst %.1f ms\n", set.name, solved,
-                    set.levels.size(), Median(times), *std::max_element(times.begin(), times.end()));
+        std::printf("%-24s %zu of %zu solved; per level: median %.2f ms, worst %.1f ms; %zu positions, %.0f a "
+                    "second\n",
+                    set.name, solved, set.levels.size(), Median(times), *std::max_element(times.begin(), times.end()),
+                    states, seconds > 0 ? double(states) / seconds : 0);
     }
     std::printf("search memory at its largest %.1f MB; process peak %.1f MB\n", double(peakBytes) / (1 << 20),
                 double(PeakRssKb()) / 1024);

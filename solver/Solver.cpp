@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <queue>
 
 namespace tamblox {
@@ -450,12 +449,14 @@ Key BoxesOf(const Key& k) { return {k.lo, k.hi & HighBoxMask}; }
 
 // Open addressing over node indices; grows at half load. A table of
 // positions (BoxesOnly false) or of box placings, each kept by the first
-// node that has it (BoxesOnly true).
+// node that has it (BoxesOnly true). Each slot keeps the upper half of its
+// key's hash beside the node's index, so that a probe looks at a node only
+// when that half matches.
 template <bool BoxesOnly>
 class NodeTable {
 public:
-    NodeTable() : slots_(1 << 12, NoNode) {}
-    std::size_t Bytes() const { return slots_.size() * sizeof(std::uint32_t); }
+    NodeTable() : slots_(1 << 12, Empty) {}
+    std::size_t Bytes() const { return slots_.size() * sizeof(std::uint64_t); }
     // What the table takes on top of what it has while it takes one more
     // entry (the old slots live until all are placed anew).
     std::size_t GrowthBytes() const { return (count_ + 1) * 2 > slots_.size() ? Bytes() * 2 : 0; }
@@ -464,40 +465,45 @@ public:
     std::uint32_t Find(const std::vector<Node>& nodes, const Key& key) const
     {
         const Key k = Of(key);
+        const std::uint64_t hash = HashOf(k);
+        const std::uint64_t tag = hash >> 32;
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = HashOf(k) & mask;; i = (i + 1) & mask) {
-            const std::uint32_t at = slots_[i];
-            if (at == NoNode || Of(nodes[at].key) == k)
-                return at;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = slots_[i];
+            if (slot == Empty)
+                return NoNode;
+            if (slot >> 32 == tag && Of(nodes[std::uint32_t(slot)].key) == k)
+                return std::uint32_t(slot);
         }
     }
     void Insert(const std::vector<Node>& nodes, std::uint32_t index)
     {
         if ((count_ + 1) * 2 > slots_.size())
             Grow(nodes);
-        Place(Of(nodes[index].key), index);
+        Place(HashOf(Of(nodes[index].key)), index);
         ++count_;
     }
 
 private:
+    static constexpr std::uint64_t Empty = ~std::uint64_t(0);
     static Key Of(const Key& key) { return BoxesOnly ? BoxesOf(key) : key; }
-    void Place(const Key& key, std::uint32_t index)
+    void Place(std::uint64_t hash, std::uint32_t index)
     {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = HashOf(key) & mask;
-        while (slots_[i] != NoNode)
+        std::size_t i = hash & mask;
+        while (slots_[i] != Empty)
             i = (i + 1) & mask;
-        slots_[i] = index;
+        slots_[i] = (hash >> 32) << 32 | index;
     }
     void Grow(const std::vector<Node>& nodes)
     {
-        std::vector<std::uint32_t> old(slots_.size() * 2, NoNode);
+        std::vector<std::uint64_t> old(slots_.size() * 2, Empty);
         old.swap(slots_);
-        for (std::uint32_t at : old)
-            if (at != NoNode)
-                Place(Of(nodes[at].key), at);
+        for (std::uint64_t slot : old)
+            if (slot != Empty)
+                Place(HashOf(Of(nodes[std::uint32_t(slot)].key)), std::uint32_t(slot));
     }
-    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint64_t> slots_;
     std::size_t count_ = 0;
 };
 
@@ -517,56 +523,42 @@ struct QueueEntry {
 };
 
 // The open positions, cheapest first by the estimated total (moves, then
-// pushes), among equals the deeper first. The totals take few values, so
-// the queue is a bucket of node numbers for each (moves, pushes, depth),
-// the buckets in order: pushing and taking out touch one bucket, and the
-// memory held can be told.
+// pushes), among equals the deeper first: a heap of 16-byte items whose
+// memory can be told.
 class OpenQueue {
 public:
-    bool empty() const { return buckets_.empty(); }
-    std::size_t Bytes() const { return bytes_; }
-    // What pushing one more entry would add at most.
-    std::size_t GrowthBytes(const QueueEntry& entry) const
+    bool empty() const { return heap_.empty(); }
+    std::size_t Bytes() const { return heap_.capacity() * sizeof(Item); }
+    std::size_t GrowthBytes(const QueueEntry&) const
     {
-        const auto at = buckets_.find(KeyOf(entry));
-        if (at == buckets_.end())
-            return BucketBytes + sizeof(std::uint32_t) * 2;
-        const std::size_t capacity = at->second.capacity();
-        return at->second.size() < capacity ? 0 : std::max<std::size_t>(capacity, 1) * 2 * sizeof(std::uint32_t);
+        return heap_.size() < heap_.capacity() ? 0 : std::max<std::size_t>(heap_.capacity(), 1) * 2 * sizeof(Item);
     }
-    void push(const QueueEntry& entry)
+    void push(const QueueEntry& e)
     {
-        auto [at, added] = buckets_.try_emplace(KeyOf(entry));
-        std::vector<std::uint32_t>& bucket = at->second;
-        if (added)
-            bytes_ += BucketBytes;
-        const std::size_t before = bucket.capacity();
-        bucket.push_back(entry.node);
-        bytes_ += (bucket.capacity() - before) * sizeof(std::uint32_t);
+        heap_.push_back({KeyOf(e), e.node});
+        std::push_heap(heap_.begin(), heap_.end(), Later);
     }
     QueueEntry pop()
     {
-        const auto at = buckets_.begin();
-        const std::uint64_t key = at->first;
-        const QueueEntry entry{std::uint32_t(key >> 40), std::uint32_t(key >> 20) & Field,
-                               Field - (std::uint32_t(key) & Field), at->second.back()};
-        at->second.pop_back();
-        if (at->second.empty()) {
-            bytes_ -= BucketBytes + at->second.capacity() * sizeof(std::uint32_t);
-            buckets_.erase(at);
-        }
-        return entry;
+        std::pop_heap(heap_.begin(), heap_.end(), Later);
+        const Item item = heap_.back();
+        heap_.pop_back();
+        return {std::uint32_t(item.key >> 40), std::uint32_t(item.key >> 20) & Field,
+                Field - (std::uint32_t(item.key) & Field), item.node};
     }
 
 private:
-    static constexpr std::uint32_t Field = 0xFFFFF; // 20 bits each
-    static constexpr std::size_t BucketBytes = 96;   // a map node with its vector
+    struct Item {
+        std::uint64_t key;
+        std::uint32_t node;
+    };
+    static bool Later(const Item& a, const Item& b) { return a.key != b.key ? a.key > b.key : a.node > b.node; }
+    static constexpr std::uint32_t Field = 0xFFFFF;
     static std::uint64_t KeyOf(const QueueEntry& e)
     {
         return std::uint64_t(e.moves) << 40 | std::uint64_t(e.pushes & Field) << 20 | (Field - (e.depth & Field));
     }
-    std::map<std::uint64_t, std::vector<std::uint32_t>> buckets_;
-    std::size_t bytes_ = 0;
+    std::vector<Item> heap_;
 };
 
 constexpr std::uint32_t Hopeless = 0xFFFFFFFFu;
@@ -764,9 +756,9 @@ void Walk(const StaticLevel& level, const Key& key, int from, Walks& w)
     }
 }
 
-// The fewest steps from every cell to `to` among the boxes of `key`; -1
-// where there is no way.
-void WalkBackFrom(const StaticLevel& level, const Key& key, int to, std::array<std::int16_t, CellCount>& distance)
+// The fewest steps from every cell to `to` among the boxes of `key`, as far
+// as `most` steps; -1 where there is no such way.
+void WalkBackFrom(const StaticLevel& level, const Key& key, int to, int most, std::array<std::int16_t, CellCount>& distance)
 {
     distance.fill(-1);
     std::array<int, CellCount> queue;
@@ -775,6 +767,8 @@ void WalkBackFrom(const StaticLevel& level, const Key& key, int to, std::array<s
     queue[tail++] = to;
     while (head < tail) {
         const int cell = queue[head++];
+        if (distance[std::size_t(cell)] >= most)
+            break;
         for (int dv = 0; dv < 4; ++dv) {
             const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
             if (from < 0 || distance[std::size_t(from)] >= 0 || HasBox(key, from))
@@ -901,6 +895,7 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
     };
     Walks walks;
     std::array<std::int16_t, CellCount> back;
+    std::array<std::uint32_t, CellCount> near;
     std::size_t expanded = 0;
     while (!queue.empty()) {
         const QueueEntry entry = queue.pop();
@@ -1000,21 +995,30 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
                     // whatever follows here follows there after that walk,
                     // as cheaply, so no cheaper solution is lost.
                     const std::uint32_t first = placings.Find(nodes, next);
-                    bool needless = false;
-                    bool walked = false;
-                    for (std::uint32_t other = first; other != NoNode && !needless; other = nodes[other].sameBoxes) {
+                    // Those that could be near enough, by the walk on the
+                    // board without boxes; then the real walk, only as far
+                    // as the furthest of them may be.
+                    int candidates = 0;
+                    std::uint32_t furthest = 0;
+                    for (std::uint32_t other = first; other != NoNode && candidates < CellCount;
+                         other = nodes[other].sameBoxes) {
                         const Node& o = nodes[other];
                         const int from = PlayerOf(o.key);
                         if (o.moves + level.walk[std::size_t(from)][std::size_t(box)] > nextMoves)
                             continue;
-                        if (!walked) {
-                            WalkBackFrom(level, next, box, back);
-                            walked = true;
+                        near[std::size_t(candidates++)] = other;
+                        furthest = std::max(furthest, nextMoves - o.moves);
+                    }
+                    bool needless = false;
+                    if (candidates > 0) {
+                        WalkBackFrom(level, next, box, int(furthest), back);
+                        for (int i = 0; i < candidates && !needless; ++i) {
+                            const Node& o = nodes[near[std::size_t(i)]];
+                            const int d = back[std::size_t(PlayerOf(o.key))];
+                            needless = d >= 0
+                                       && (o.moves + std::uint32_t(d) < nextMoves
+                                           || (o.moves + std::uint32_t(d) == nextMoves && o.pushes <= nextPushes));
                         }
-                        const int d = back[std::size_t(from)];
-                        needless = d >= 0
-                                   && (o.moves + std::uint32_t(d) < nextMoves
-                                       || (o.moves + std::uint32_t(d) == nextMoves && o.pushes <= nextPushes));
                     }
                     if (needless)
                         continue;

@@ -565,3 +565,40 @@ TEST(LevelGenerator, TheSameSeedGivesTheSameLevelAndEveryLevelCanBeWon)
     }
     EXPECT_GE(made, 10);
 }
+
+TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
+{
+    // Generated rooms with 5 to 8 boxes, half with one-way tiles, small
+    // enough for the reference search: the bounds, the cut of positions the
+    // player reaches more cheaply from another and the reopening of
+    // positions all come into play, and the answer stays the optimum.
+    struct Case {
+        int boxes;
+        int oneWayTiles;
+        std::uint32_t seed;
+        int moves;
+        int pushes;
+    };
+    const Case cases[] = {
+        {5, 0, 7, 26, 6},  {5, 2, 10, 21, 5}, {6, 2, 2, 30, 8}, {6, 0, 7, 18, 8},
+        {7, 0, 23, 27, 10}, {7, 2, 22, 18, 5}, {8, 2, 6, 22, 8}, {8, 0, 7, 21, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.boxes << " boxes, seed " << c.seed);
+        GeneratorSettings settings;
+        settings.boxes = c.boxes;
+        settings.innerWalls = 14;
+        settings.oneWayTiles = c.oneWayTiles;
+        settings.pulls = 40;
+        settings.seed = c.seed;
+        const std::optional<BoardCells> cells = GenerateLevel(settings);
+        ASSERT_TRUE(cells);
+        const SolveResult result = SolveLevel(*cells);
+        ASSERT_EQ(result.verdict, Verdict::Solved);
+        EXPECT_EQ(std::make_pair(int(result.moves.size()), result.pushes), std::make_pair(c.moves, c.pushes));
+        int pushes = 0;
+        EXPECT_TRUE(Replays(*cells, result.moves, pushes));
+        const Optimum plain = PlainSearch(*cells);
+        EXPECT_EQ(std::make_pair(plain.moves, plain.pushes), std::make_pair(c.moves, c.pushes));
+    }
+}
