@@ -127,7 +127,7 @@ void TformLevel::CreateControls()
     pB->installEventFilter(this);
 
     StartDrag = [this] { RunCanvasDrag(); };
-    CheckLimits.maxTime = std::chrono::minutes(10); // the user may cancel sooner
+    CheckLimits = InteractiveLimits();
 }
 
 void TformLevel::FormCreate()

@@ -16,6 +16,7 @@
 #include "rules/Moves.h"
 #include "rules/PlayLogLines.h"
 #include "rules/Walking.h"
+#include "solver/Solver.h"
 #include "game/TitleCollation.h"
 #include "platform/Wait.h"
 #include "game/WinPntBx2.h"
@@ -27,8 +28,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 // The banner and button glyphs are built into the program.
 static void InitBuiltInPictures() { Q_INIT_RESOURCE(game); }
@@ -127,7 +131,11 @@ TformMain::TformMain(std::vector<std::string> arguments, std::string appDir)
         AppDir = WithTrailingSlash(appDir);
 }
 
-TformMain::~TformMain() = default;
+TformMain::~TformMain()
+{
+    StopHint();
+    StopOptimum();
+}
 
 void TformMain::CreateControls()
 {
@@ -240,6 +248,8 @@ void TformMain::CreateActions()
     actionEscape = makeAction(QStringLiteral("Escape"), &TformMain::actionEscapeExecute);
     actionUndo = makeAction(QStringLiteral("Undo"), &TformMain::actionUndoExecute);
     actionRedo = makeAction(QStringLiteral("Redo"), &TformMain::actionRedoExecute);
+    actionHint = makeAction(QStringLiteral("Hint"), &TformMain::actionHintExecute);
+    actionHint->setAutoRepeat(false);
     walkTimer_ = new QTimer(this);
     walkTimer_->setTimerType(Qt::PreciseTimer);
     connect(walkTimer_, &QTimer::timeout, this, [this] { RunHandler([&] { WalkStep(); }); });
@@ -310,6 +320,7 @@ void TformMain::SetArrowShortcuts(bool on)
     actionRedo->setShortcuts(on ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
                                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}
                                 : QList<QKeySequence>{});
+    actionHint->setShortcut(on ? QKeySequence(Qt::Key_H) : QKeySequence());
     // Every change of the screen mode ends a walk.
     StopWalk();
 }
@@ -330,10 +341,12 @@ void TformMain::ShowReplay() { ShowBoardScreen(false); }
 
 void TformMain::ShowMenu()
 {
+    StopHint();
     tT->stop();
     Seconds = 0;
     Steps = 0;
     FillLevelList();
+    ShowRecords();
     panelGame->hide();
     panelWin->hide();
     panelMain->show();
@@ -417,6 +430,8 @@ void TformMain::DoFormHelp()
         QString(),
         QStringLiteral("Backspace or Ctrl+Z takes a step back, Ctrl+Y or Ctrl+Shift+Z makes it again."),
         QStringLiteral("A click on the board walks there; a click on a box next to the player pushes it."),
+        QStringLiteral("H makes the first move of a shortest solution from where you stand, or says how many "
+                       "steps to take back when the level cannot be won any more."),
     };
     Dialogs().Inform(lines.join(QStringLiteral("\r\n")));
 }
@@ -445,6 +460,8 @@ void TformMain::closeEvent(QCloseEvent* event)
 void TformMain::LoadLevel(const std::string& path)
 {
     StopWalk();
+    StopHint();
+    winToRecord_.reset();
     if (!IsExistingFile(path)) {
         Dialogs().Inform(QStringLiteral("Level-File does not exist!"));
         return;
@@ -465,6 +482,9 @@ void TformMain::LoadLevel(const std::string& path)
     History.Clear();
     Board.fill(ceFloor);
     const GameBoard level = ReadGameBoard(lines);
+    levelHasPlayer_ = level.hasPlayer;
+    levelCells_ = ReadBoardRows(lines);
+    levelKey_ = LevelKeyOf(lines);
     Board = level.cells;
     if (level.hasPlayer) {
         PlayerX = level.playerX;
@@ -499,6 +519,9 @@ QString TformMain::ResultText(const std::vector<QString>& lines)
 void TformMain::FinishLevel()
 {
     tT->stop();
+    // The player's own win is recorded once its last move is logged.
+    if (!Replaying)
+        winToRecord_ = std::make_pair(Steps + 1, Seconds);
     const QString steps = QString::number(Steps + 1);
     const QString title = TitleForDisplay(LevelTitle);
     if (Replaying) {
@@ -544,6 +567,8 @@ void TformMain::MoveInDirection(Direction d)
     SetSteps(Steps + 1);
     if (!byReplay)
         MoveLog.emplace_back(MoveWord(d));
+    if (winToRecord_)
+        RecordWin();
     PlayerX = after.playerX;
     PlayerY = after.playerY;
     Facing = d;
@@ -819,5 +844,141 @@ void TformMain::PlayLog(const std::string& fileName)
             MoveInDirection(*move);
         pB->update();
         WaitPumping(ReplayPause);
+    }
+}
+
+// ---- Hint -----------------------------------------------------------------------
+
+void TformMain::actionHintExecute()
+{
+    if (Mode != Game || Replaying || !arrowKeysBound_ || HintRunning())
+        return;
+    const PlayState asked = CurrentPlay();
+    const std::vector<PlayState> earlier = History.EarlierStates();
+    const int generation = ++hintGeneration_;
+    hintCancel_ = false;
+    hintThread_ = std::thread([this, asked, earlier, generation, hasPlayer = levelHasPlayer_, limits = HintLimits] {
+        const Hint hint = FindHint(asked, hasPlayer, earlier, limits, &hintCancel_);
+        QMetaObject::invokeMethod(
+            this, [this, hint, asked, generation] { RunHandler([&] { HintFound(hint, asked, generation); }); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TformMain::HintFound(const Hint& hint, const PlayState& asked, int generation)
+{
+    if (generation != hintGeneration_)
+        return; // stopped meanwhile; a newer run may be under way
+    if (hintThread_.joinable())
+        hintThread_.join();
+    if (hint.kind == HintKind::Cancelled || Mode != Game || Replaying)
+        return;
+    // The player moved on meanwhile: the answer was for another position.
+    const PlayState now = CurrentPlay();
+    if (now.board != asked.board || now.playerX != asked.playerX || now.playerY != asked.playerY)
+        return;
+    switch (hint.kind) {
+    case HintKind::Move:
+        MoveInDirection(hint.move);
+        break;
+    case HintKind::TakeBack:
+        if (Dialogs().Confirm(QString::fromStdString(hint.text), ConfirmButtons::YesNo) == ConfirmAnswer::Yes)
+            for (int i = 0; i < hint.takeBack; ++i)
+                actionUndoExecute();
+        break;
+    default:
+        Dialogs().Inform(QString::fromStdString(hint.text));
+        break;
+    }
+}
+
+void TformMain::StopHint()
+{
+    ++hintGeneration_;
+    hintCancel_ = true;
+    if (hintThread_.joinable())
+        hintThread_.join();
+}
+
+// ---- Records --------------------------------------------------------------------
+
+std::string TformMain::RecordsDirectory()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? std::string() : ToLocalPath(config) + "/quorvane-tamblox/";
+}
+
+void TformMain::RecordWin()
+{
+    const auto [steps, seconds] = *winToRecord_;
+    winToRecord_.reset();
+    if (!levelKey_ || RecordsDirectory().empty())
+        return;
+    const std::string key = *levelKey_;
+    // Records are a comfort: one that cannot be kept is not worth a word.
+    try {
+        if (Records.RecordWin(key, LevelFile, steps, seconds, MoveLog).optimum > 0)
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+    StopOptimum();
+    optimumCancel_ = false;
+    optimumThread_ = std::thread([this, key, cells = levelCells_, book = Records] () mutable {
+        const SolveResult result = SolveLevel(cells, InteractiveLimits(), &optimumCancel_);
+        if (result.verdict != Verdict::Solved)
+            return;
+        try {
+            book.RecordOptimum(key, int(result.moves.size()));
+        } catch (const std::exception&) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { RunHandler([&] {
+                if (Mode == Menu)
+                    ShowRecords();
+            }); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TformMain::StopOptimum()
+{
+    optimumCancel_ = true;
+    if (optimumThread_.joinable())
+        optimumThread_.join();
+}
+
+std::optional<std::string> TformMain::KeyOfFile(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const std::string stamp = std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " "
+                              + std::to_string(info.st_size);
+    auto& cached = keyCache_[path];
+    if (cached.first != stamp) {
+        cached.first = stamp;
+        try {
+            cached.second = LevelKeyOf(ReadTextLines(path, LevelFileLimit, LevelFileLines));
+        } catch (const std::exception&) {
+            cached.second.reset();
+        }
+    }
+    return cached.second;
+}
+
+void TformMain::ShowRecords()
+{
+    const std::map<std::string, LevelRecord> records = Records.ReadAll();
+    for (int row = 0; row < listBoxLevels->count(); ++row) {
+        QString text;
+        if (!records.empty())
+            if (const std::optional<std::string> key = KeyOfFile(RowPath(row)))
+                if (const auto at = records.find(*key); at != records.end())
+                    text = QString::fromStdString(RecordText(at->second));
+        QListWidgetItem* item = listBoxLevels->item(row);
+        item->setToolTip(text);
+        item->setData(Qt::AccessibleDescriptionRole, text);
     }
 }

@@ -10,12 +10,18 @@
 #include "levelfile/Colors.h"
 #include "levelfile/TextLines.h"
 #include "platform/Picture.h"
+#include "solver/Hint.h"
+#include "game/Records.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <array>
+#include <atomic>
+#include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -177,6 +183,25 @@ public:
     bool Walking() const { return !walk_.empty(); }
     int WalkPause = 60; // milliseconds between the steps of a walk
 
+    // H: the checker looks at the position on the board, in a thread of its
+    // own while the clock runs on. Where the level can still be won, the
+    // player makes the first move of a solution optimal in moves (an
+    // ordinary step); where not, a box says how many steps to take back to
+    // a position that can, and offers to take them back.
+    QAction* actionHint = nullptr;
+    tamblox::SolverLimits HintLimits = tamblox::InteractiveLimits();
+    void actionHintExecute();
+    bool HintRunning() const { return hintThread_.joinable(); }
+
+    // Records of the levels won, in the user's configuration directory
+    // (records.txt, play logs in "Best plays"); a list row shows its level's
+    // record in its tooltip and accessible description only.
+    static std::string RecordsDirectory();
+    tamblox::RecordBook Records{RecordsDirectory()};
+    void ShowRecords();
+    // The checker's optimum of a level won, found in a thread after the win.
+    bool OptimumRunning() const { return optimumThread_.joinable(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -196,6 +221,12 @@ private:
 
     void WalkStep();
 
+    void HintFound(const tamblox::Hint& hint, const tamblox::PlayState& asked, int generation);
+    std::optional<std::string> KeyOfFile(const std::string& path);
+    void StopHint();
+    void RecordWin();
+    void StopOptimum();
+
     std::vector<std::string> arguments_;
     QTimer* walkTimer_ = nullptr;
     std::vector<tamblox::Direction> walk_; // the steps of the walk still to come
@@ -206,4 +237,18 @@ private:
     void SetPlay(const tamblox::PlayState& state);
     tamblox::LocaleCompare titleCollation_;
     bool shownOnce_ = false;
+
+    bool levelHasPlayer_ = true;
+    tamblox::BoardCells levelCells_{};        // the level as its file holds it
+    std::optional<std::string> levelKey_;     // its record's key
+    std::thread hintThread_;
+    std::atomic<bool> hintCancel_{false};
+    int hintGeneration_ = 0; // a hint's answer counts only for the run that asked
+    // A win to record once its last move is logged: steps and seconds.
+    std::optional<std::pair<int, int>> winToRecord_;
+    std::thread optimumThread_;
+    std::atomic<bool> optimumCancel_{false};
+    // Level file -> (modification time and size, key), so that the list
+    // reads a level file for its key only when it changed.
+    std::map<std::string, std::pair<std::string, std::optional<std::string>>> keyCache_;
 };

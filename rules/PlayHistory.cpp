@@ -34,4 +34,13 @@ std::optional<Direction> PlayHistory::MakeAgain()
     return move;
 }
 
+std::vector<PlayState> PlayHistory::EarlierStates() const
+{
+    std::vector<PlayState> states;
+    states.reserve(done_.size());
+    for (auto step = done_.rbegin(); step != done_.rend(); ++step)
+        states.push_back(step->before);
+    return states;
+}
+
 } // namespace tamblox

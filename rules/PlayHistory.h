@@ -31,6 +31,8 @@ public:
     std::optional<Direction> MakeAgain();
 
     std::size_t StepsBack() const { return done_.size(); }
+    // The play states the steps can be taken back to, the latest first.
+    std::vector<PlayState> EarlierStates() const;
     std::size_t StepsForward() const { return undone_.size(); }
 
 private:

@@ -251,9 +251,9 @@ std::string SecondsText(std::chrono::milliseconds time)
 // its static part and the start position. False, and the reason, for a
 // level that cannot be played; otherwise `remark` says when the game counts
 // the level as won at the first push against a box.
-bool ReadLevel(const BoardCells& cells, StaticLevel& level, Key& start, std::string& remark)
+bool ReadLevel(const BoardCells& cells, StaticLevel& level, Key& start, std::string& remark, int playerCell = -1)
 {
-    int players = 0, player = -1, goals = 0;
+    int players = playerCell >= 0 ? 1 : 0, player = playerCell, goals = 0;
     for (int cell = 0; cell < CellCount; ++cell) {
         const CellCode c = cells[std::size_t(cell)];
         CellCode under = c;
@@ -819,6 +819,12 @@ std::vector<Direction> RebuildMoves(const StaticLevel& level, const std::vector<
 SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, const std::atomic<bool>* cancel,
                        const std::function<void(std::size_t)>& progress)
 {
+    return SolvePosition(cells, -1, limits, cancel, progress);
+}
+
+SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverLimits& limits,
+                          const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress)
+{
     const auto started = std::chrono::steady_clock::now();
     SolveResult result;
     auto finish = [&](Verdict verdict) {
@@ -829,7 +835,7 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
 
     StaticLevel level;
     Key start;
-    if (!ReadLevel(cells, level, start, result.problem))
+    if (playerCell >= CellCount || !ReadLevel(cells, level, start, result.problem, playerCell))
         return finish(Verdict::Invalid);
     PrepareTables(level);
 
@@ -1064,6 +1070,13 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
         }
     }
     return stop(Verdict::NoSolution);
+}
+
+SolverLimits InteractiveLimits()
+{
+    SolverLimits limits;
+    limits.maxTime = std::chrono::minutes(10); // the user may cancel sooner
+    return limits;
 }
 
 std::string ProgressText(std::size_t states, double seconds)

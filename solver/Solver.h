@@ -61,6 +61,18 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits = {},
                        const std::atomic<bool>* cancel = nullptr,
                        const std::function<void(std::size_t states)>& progress = {});
 
+// The same from a position in play: the board as the game holds it (boxes
+// on one-way tiles as codes 6..9, no player cell) and the player's cell,
+// which may be any cell the player can stand on: floor, aim or one-way
+// tile. playerCell -1: the board's own player cell, as SolveLevel.
+SolveResult SolvePosition(const BoardCells& board, int playerCell, const SolverLimits& limits = {},
+                          const std::atomic<bool>* cancel = nullptr,
+                          const std::function<void(std::size_t states)>& progress = {});
+
+// The limits of a check a person waits for (the editor's Check level, the
+// game's hint): the default ones, with ten minutes of time.
+SolverLimits InteractiveLimits();
+
 // The answer in one sentence for a person: "Solvable in 53 moves (12
 // pushes).", "This level cannot be solved: 3 boxes for 4 aims.", "No solution
 // exists.", "Gave up after 20000000 states (the limit of 20000000 states);

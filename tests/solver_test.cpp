@@ -4,6 +4,7 @@
 #include "rules/Moves.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/PlainNotation.h"
+#include "solver/Hint.h"
 #include "solver/Solver.h"
 #include "support/ReferenceSearch.h"
 #include "tools/LevelGenerator.h"
@@ -601,4 +602,83 @@ TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
         const Optimum plain = PlainSearch(*cells);
         EXPECT_EQ(std::make_pair(plain.moves, plain.pushes), std::make_pair(c.moves, c.pushes));
     }
+}
+
+TEST(Hint, TheTruthAboutThePositionOnTheBoard)
+{
+    // Each level played some moves from its start; the hint from there, with
+    // the states before those moves as the steps that can be taken back.
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<Direction> played;
+        HintKind kind;
+        int takeBack = 0;  // TakeBack
+        int movesLeft = 0; // Move
+        Direction move = dirRight;
+    };
+    const Case cases[] = {
+        {"winnable: the first move of a shortest solution", {"wwwwwww", "wp b aw", "wwwwwww"}, {}, HintKind::Move, 0,
+         3, dirRight},
+        {"winnable after moves: from where the player stands",
+         {"wwwwww", "w    w", "w  b w", "w p aw", "wwwwww"}, {dirUp, dirRight}, HintKind::Move, 0, 3, dirUp},
+        // the box pushed into the corner above its column, then two steps away
+        {"lost by a dead corner", {"wwwwww", "w    w", "w  b w", "w p aw", "wwwwww"},
+         {dirUp, dirRight, dirDown, dirRight, dirUp, dirLeft, dirDown}, HintKind::TakeBack, 3},
+        // over the right-pointing tile there is no way back to the box; the
+        // position with the player on the tile is lost too
+        {"lost only because of a one-way tile", {"wwwwwwww", "wabpz  w", "wwwwwwww"}, {dirRight, dirRight},
+         HintKind::TakeBack, 2},
+        {"lost from the start", {"wwwwww", "wb paw", "wwwwww"}, {dirRight}, HintKind::Lost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayState state = StartOf(GameBoardOf(Board(c.rows)));
+        std::vector<PlayState> earlier;
+        for (Direction d : c.played) {
+            earlier.insert(earlier.begin(), state);
+            ASSERT_FALSE(ApplyMove(state, d).refused);
+        }
+        const Hint hint = FindHint(state, true, earlier, {});
+        EXPECT_EQ(hint.kind, c.kind) << hint.text;
+        if (c.kind == HintKind::Move) {
+            EXPECT_EQ(hint.move, c.move);
+            EXPECT_EQ(hint.movesLeft, c.movesLeft);
+        }
+        if (c.kind == HintKind::TakeBack) {
+            EXPECT_EQ(hint.takeBack, c.takeBack);
+            EXPECT_NE(hint.text.find("Taking back the last " + std::to_string(c.takeBack) + " steps"),
+                      std::string::npos)
+                << hint.text;
+        }
+    }
+
+    // no player: nothing to say but that
+    const PlayState empty = StartOf(GameBoardOf(Board({"wwwww", "w baw", "wwwww"})));
+    EXPECT_EQ(FindHint(empty, false, {}, {}).kind, HintKind::Invalid);
+    // a limit reached: said honestly, not as lost
+    SolverLimits few;
+    few.maxStates = 1;
+    const Hint unknown = FindHint(StartOf(GameBoardOf(Board({"wwwwwwww", "w   b aw", "wp  b aw", "wwwwwwww"}))),
+                                  true, {}, few);
+    EXPECT_EQ(unknown.kind, HintKind::Unknown);
+    EXPECT_NE(unknown.text.find("Gave up"), std::string::npos) << unknown.text;
+}
+
+TEST(Hint, FollowingTheHintsWinsInTheOptimalNumberOfMoves)
+{
+    // Each hint's move, made by the rules, leads to the next position the
+    // checker looks at; the solution it walks is as short as the level's.
+    const BoardCells cells = Board({"wwwwwwww", "w  a   w", "w bzpb w", "w   a  w", "wwwwwwww"});
+    const SolveResult best = SolveLevel(cells);
+    ASSERT_EQ(best.verdict, Verdict::Solved);
+    PlayState state = StartOf(GameBoardOf(cells));
+    int moves = 0;
+    for (bool won = false; !won && moves < 100; ++moves) {
+        const Hint hint = FindHint(state, true, {}, {});
+        ASSERT_EQ(hint.kind, HintKind::Move) << moves;
+        EXPECT_EQ(hint.movesLeft, int(best.moves.size()) - moves);
+        won = ApplyMove(state, hint.move).finished;
+    }
+    EXPECT_EQ(moves, int(best.moves.size()));
 }
