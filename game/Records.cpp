@@ -80,8 +80,9 @@ std::vector<std::string> Fields(const std::string& line)
     }
 }
 
-// The records of the file's lines; nothing when they are not records.
-std::optional<std::map<std::string, LevelRecord>> Parse(const TextLines& lines)
+} // namespace
+
+std::optional<std::map<std::string, LevelRecord>> ParseRecords(const TextLines& lines)
 {
     std::map<std::string, LevelRecord> records;
     if (lines.empty() || lines[0] != Header)
@@ -100,7 +101,7 @@ std::optional<std::map<std::string, LevelRecord>> Parse(const TextLines& lines)
     return records;
 }
 
-TextLines Lines(const std::map<std::string, LevelRecord>& records)
+TextLines RecordsLines(const std::map<std::string, LevelRecord>& records)
 {
     TextLines lines{Header};
     for (const auto& [key, r] : records)
@@ -108,6 +109,8 @@ TextLines Lines(const std::map<std::string, LevelRecord>& records)
                         + "\t" + r.timeLog + "\t" + std::to_string(r.optimum));
     return lines;
 }
+
+namespace {
 
 // A level file's name as a part of a log's name: printable, without "/".
 std::string NamePart(const std::string& levelFile)
@@ -197,7 +200,7 @@ std::map<std::string, LevelRecord> RecordBook::ReadAll() const
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || std::size_t(info.st_size) > RecordsLimit)
             return {};
-        return Parse(ReadTextLines(path, RecordsLimit)).value_or(std::map<std::string, LevelRecord>{});
+        return ParseRecords(ReadTextLines(path, RecordsLimit)).value_or(std::map<std::string, LevelRecord>{});
     } catch (const std::exception&) {
         return {};
     }
@@ -215,7 +218,7 @@ LevelRecord RecordBook::Update(const std::string& key, Change change)
         std::optional<std::map<std::string, LevelRecord>> read;
         if (S_ISREG(info.st_mode) && std::size_t(info.st_size) <= RecordsLimit) {
             try {
-                read = Parse(ReadTextLines(path, RecordsLimit));
+                read = ParseRecords(ReadTextLines(path, RecordsLimit));
             } catch (const std::exception&) {
             }
         }
@@ -230,7 +233,7 @@ LevelRecord RecordBook::Update(const std::string& key, Change change)
     }
     if (!change(records))
         return records.count(key) ? records[key] : LevelRecord{};
-    WriteTextLines(path, Lines(records));
+    WriteTextLines(path, RecordsLines(records));
     return records[key];
 }
 

@@ -28,6 +28,7 @@ struct LevelRecord {
     int seconds = 0;        // the shortest time of a win
     std::string timeLog;    // likewise
     int optimum = 0;        // the fewest moves any win takes; 0: not known
+    bool operator==(const LevelRecord&) const = default;
 };
 
 // The key of a level: its cells and its three colours, as 32 hex digits.
@@ -38,6 +39,12 @@ std::optional<std::string> LevelKeyOf(const TextLines& lines);
 // "Best: 26 steps (optimum 24), 01:05"; "..., optimal" when the fewest
 // steps are the optimum; "Best: 26 steps, 01:05" while it is not known.
 std::string RecordText(const LevelRecord& record);
+
+// The records of a records file's lines; nothing when they are not
+// records (another header, a line of other fields, a log name that is not
+// a plain file name). And the lines of records, which read back the same.
+std::optional<std::map<std::string, LevelRecord>> ParseRecords(const TextLines& lines);
+TextLines RecordsLines(const std::map<std::string, LevelRecord>& records);
 
 class RecordBook {
 public:

@@ -1,0 +1,230 @@
+// What the game keeps of the levels won, and the hint key in the window.
+#include "support/GameFixture.h"
+
+#include "game/Records.h"
+#include "levelfile/LevelFile.h"
+#include "rules/PlayLogLines.h"
+
+#include <QAccessible>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace tamblox;
+
+namespace {
+
+TextLines LevelLines(const std::string& title, const std::string& row1, ColorValue background = 10066329)
+{
+    BoardCells cells;
+    cells.fill(ceWall);
+    for (int c = 0; c < 6; ++c)
+        cells[CellIndex(c + 1, 1)] = CellFromChar(row1[std::size_t(c)]);
+    return BuildLevelLines(title, background, 0xFFFFFF, 0xC0C0C0, cells);
+}
+
+std::string Key(const TextLines& lines) { return LevelKeyOf(lines).value(); }
+
+} // namespace
+
+TEST(Records, KeptAcrossARestartBetteredOnlyAndKnownByCellsAndColours)
+{
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString() + "/records";
+    const TextLines level = LevelLines("One", "p ba  ");
+    const std::string key = Key(level);
+    // the title is no part of it; a cell or a colour is
+    EXPECT_EQ(Key(LevelLines("Renamed", "p ba  ")), key);
+    EXPECT_NE(Key(LevelLines("One", "p b a ")), key);
+    EXPECT_NE(Key(LevelLines("One", "p ba  ", 123)), key);
+    EXPECT_FALSE(LevelKeyOf({"only a title"}));
+
+    RecordBook(home).RecordWin(key, "/levels/one.qulev", 5, 40, {"right", "left", "right", "right", "right"});
+    // a new game (a new book on the same directory) sees it; a worse win in
+    // steps but a better time keeps the steps and takes the time with its log
+    RecordBook later(home);
+    LevelRecord r = later.ReadAll().at(key);
+    EXPECT_EQ(std::make_tuple(r.steps, r.seconds, r.optimum), std::make_tuple(5, 40, 0));
+    r = later.RecordWin(key, "/levels/one.qulev", 7, 30, {"right", "left", "right", "left", "right", "right", "right"});
+    EXPECT_EQ(std::make_tuple(r.steps, r.seconds), std::make_tuple(5, 30));
+    later.RecordOptimum(key, 3);
+    later.RecordOptimum("0123456789abcdef0123456789abcdef", 9); // no record: none made
+    const auto all = RecordBook(home).ReadAll();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all.at(key).optimum, 3);
+    // the logs are ordinary play logs of the level, beside the records
+    const PlayLog fewest = ReadPlayLog(ReadTextLines(later.LogsDirectory() + all.at(key).stepsLog, 1 << 20));
+    EXPECT_EQ(fewest.levelName, "one.qulev");
+    EXPECT_EQ(fewest.moves.size(), 5u);
+    EXPECT_EQ(ReadPlayLog(ReadTextLines(later.LogsDirectory() + all.at(key).timeLog, 1 << 20)).moves.size(), 7u);
+
+    struct Case {
+        LevelRecord record;
+        const char* text;
+    };
+    const Case texts[] = {
+        {{26, "a", 65, "b", 24}, "Best: 26 steps (optimum 24), 01:05"},
+        {{24, "a", 3725, "b", 24}, "Best: 24 steps (optimum 24), 62:05, optimal"},
+        {{1, "a", 0, "b", 0}, "Best: 1 step, 00:00"},
+    };
+    for (const Case& c : texts)
+        EXPECT_EQ(RecordText(c.record), c.text);
+}
+
+TEST(Records, AnUnreadableFileIsPutAsideAndTheRecordsStartAfresh)
+{
+    const std::string bad[] = {
+        std::string("not records at all\n"),
+        std::string(4096, '\0'),
+        std::string("Quorvane - Tamblox records 1\r\n") + "0123\t5\ta.qulog\t40\tb.qulog\t0\r\n",
+        std::string("Quorvane - Tamblox records 1\r\n") + std::string(32, 'a') + "\t5\t../up.qulog\t40\tb.qulog\t0\r\n",
+    };
+    const std::string key = Key(LevelLines("One", "p ba  "));
+    for (const std::string& bytes : bad) {
+        QTemporaryDir dir;
+        const std::string home = dir.path().toStdString() + "/";
+        std::ofstream(home + RecordBook::FileName, std::ios::binary) << bytes;
+        RecordBook book(home);
+        EXPECT_TRUE(book.ReadAll().empty());
+        book.RecordWin(key, "one.qulev", 3, 9, {"right", "right", "right"});
+        EXPECT_EQ(book.ReadAll().size(), 1u);
+        // the bad file is kept, under another name
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("records.txt.unreadable-*")});
+        ASSERT_EQ(aside.size(), 1);
+        std::ifstream kept(home + aside[0].toStdString(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes);
+    }
+    // a special file in its place is put aside too, unread
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString() + "/";
+    ASSERT_EQ(::mkfifo((home + RecordBook::FileName).c_str(), 0600), 0);
+    RecordBook book(home);
+    EXPECT_TRUE(book.ReadAll().empty());
+    book.RecordWin(key, "one.qulev", 3, 9, {"right"});
+    EXPECT_EQ(book.ReadAll().size(), 1u);
+}
+
+TEST(Records, TwoGamesWritingAtOnceLoseNothing)
+{
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString();
+    constexpr int PerGame = 40;
+    auto game = [&](int which) {
+        RecordBook book(home); // a book of its own, as another program has
+        for (int i = 0; i < PerGame; ++i) {
+            const std::string row = std::string(1, 'p') + (i % 2 ? " " : "b") + "ba  ";
+            const TextLines level = LevelLines("L", row, ColorValue(which * 1000 + i));
+            book.RecordWin(Key(level), "l.qulev", 10 + i, 20, {"right"});
+        }
+    };
+    std::thread first(game, 1), second(game, 2);
+    first.join();
+    second.join();
+    EXPECT_EQ(RecordBook(home).ReadAll().size(), std::size_t(2 * PerGame));
+}
+
+class RecordsInTheGame : public GameFixture {};
+
+TEST_F(RecordsInTheGame, AWonLevelsRowCarriesItsRecordAfterARestartUntilTheLevelIsEdited)
+{
+    WriteLevel("one.qulev", "One", {"wwwwwww", "wp b aw", "wwwwwww"});
+    WriteLevel("two.qulev", "Two", {"wwwwwww", "wpb a w", "wwwwwww"});
+    {
+        auto w = Start({Path("one.qulev")});
+        for (int i = 0; i < 3; ++i)
+            Press(w.get(), Qt::Key_Right);
+        ASSERT_EQ(w->Mode, TformMain::Finished);
+        // the checker's optimum comes from a thread of its own
+        auto optimum = [&] {
+            const auto all = w->Records.ReadAll();
+            return all.size() == 1 ? all.begin()->second.optimum : -1;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(optimum(), 3, 10000);
+    }
+    auto w = Start();
+    ASSERT_EQ(w->Mode, TformMain::Menu);
+    ASSERT_EQ(w->listBoxLevels->count(), 2);
+    QListWidgetItem* one = w->listBoxLevels->item(0);
+    QListWidgetItem* two = w->listBoxLevels->item(1);
+    EXPECT_EQ(one->text(), QStringLiteral("One"));
+    EXPECT_EQ(one->toolTip(), QStringLiteral("Best: 3 steps (optimum 3), 00:00, optimal"));
+    EXPECT_EQ(one->data(Qt::AccessibleDescriptionRole).toString(), one->toolTip());
+    EXPECT_TRUE(two->toolTip().isEmpty());
+    // what a screen reader is told: the title as the name, the record as
+    // the description
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w->listBoxLevels);
+    ASSERT_TRUE(list);
+    QAccessibleInterface* row = nullptr;
+    for (int i = 0; i < list->childCount() && !row; ++i)
+        if (QAccessibleInterface* child = list->child(i); child && child->text(QAccessible::Name) == QStringLiteral("One"))
+            row = child;
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QAccessible::Description), one->toolTip());
+    // the record's play log replays through the Play log button's way
+    const auto record = w->Records.ReadAll().begin()->second;
+    dialogs.AnswerFile(QString::fromStdString(w->Records.LogsDirectory() + record.stepsLog));
+    w->DoFormLog();
+    EXPECT_EQ(w->Mode, TformMain::Finished);
+    EXPECT_TRUE(w->labelMessage->text().startsWith(QStringLiteral("Finished!")));
+    w.reset();
+
+    // edited afterwards: a level of its own, without the record
+    WriteLevel("one.qulev", "One", {"wwwwwww", "wp  baw", "wwwwwww"});
+    w = Start();
+    EXPECT_TRUE(w->listBoxLevels->item(0)->toolTip().isEmpty());
+}
+
+TEST_F(RecordsInTheGame, HTakesBackWhatLostTheLevelThenWalksTheSolution)
+{
+    // The box pushed into the top-right corner, then two steps away.
+    WriteLevel("corner.qulev", "Corner", {"wwwwww", "w    w", "w  b w", "w p aw", "wwwwww"});
+    auto w = Start({Path("corner.qulev")});
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_Down})
+        Press(w.get(), key);
+    ASSERT_EQ(w->Steps, 7);
+    dialogs.Answer(ConfirmAnswer::Yes);
+    Press(w.get(), Qt::Key_H);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.Kind("confirm").size(), std::size_t(1), 10000);
+    EXPECT_TRUE(dialogs.Kind("confirm")[0].text.startsWith(QStringLiteral("This position cannot be won any more. "
+                                                                          "Taking back the last 3 steps")));
+    EXPECT_EQ(w->Steps, 4);
+    // from there, hint after hint to the win: round the box and push it
+    // down, 5 moves, as few as can be
+    int hinted = 0;
+    for (; hinted < 10 && w->Mode == TformMain::Game; ++hinted) {
+        const int before = w->Steps;
+        Press(w.get(), Qt::Key_H);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Mode != TformMain::Game || w->Steps == before + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->HintRunning(), 10000);
+    }
+    EXPECT_EQ(w->Mode, TformMain::Finished);
+    EXPECT_EQ(hinted, 5);
+    // the counter goes on from the steps kept: 7 made, 3 taken back, 5 hinted
+    EXPECT_NE(w->labelMessage->text().indexOf(QStringLiteral("Steps:\n9")), -1) << w->labelMessage->text().toStdString();
+}
+
+TEST_F(RecordsInTheGame, AHintWhileOneIsComputedOrDuringAReplayDoesNothing)
+{
+    WriteLevel("one.qulev", "One", {"wwwwwww", "wp b aw", "wwwwwww"});
+    auto w = Start({Path("one.qulev")});
+    Press(w.get(), Qt::Key_H);
+    Press(w.get(), Qt::Key_H); // while the first runs, or after it: one step each at most
+    QTRY_VERIFY_WITH_TIMEOUT(!w->HintRunning() && w->Steps >= 1, 10000);
+    QTest::qWait(50);
+    EXPECT_LE(w->Steps, 2);
+    // the player moves on before the answer comes: it is not used
+    const int steps = w->Steps;
+    w->actionHintExecute();
+    Press(w.get(), Qt::Key_Left);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->HintRunning(), 10000);
+    QTest::qWait(50);
+    EXPECT_EQ(w->Steps, steps + 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+    // during a replay H is no key of the game, and the hint does nothing
+    w->Replaying = true;
+    w->actionHintExecute();
+    EXPECT_FALSE(w->HintRunning());
+    w->Replaying = false;
+}
