@@ -146,8 +146,13 @@ private:
     int fd_;
 };
 
+// Makes the directory and any missing above it (a new account may have no
+// configuration directory yet), each for the user alone.
 void MakeDirectory(const std::string& path)
 {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        if (::mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
+            throw PlatformError(FileCreateErrorText(path, errno));
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         throw PlatformError(FileCreateErrorText(path, errno));
 }

@@ -32,7 +32,8 @@ std::string Key(const TextLines& lines) { return LevelKeyOf(lines).value(); }
 TEST(Records, KeptAcrossARestartBetteredOnlyAndKnownByCellsAndColours)
 {
     QTemporaryDir dir;
-    const std::string home = dir.path().toStdString() + "/records";
+    // a configuration directory that does not exist yet, nor its parent
+    const std::string home = dir.path().toStdString() + "/config/records";
     const TextLines level = LevelLines("One", "p ba  ");
     const std::string key = Key(level);
     // the title is no part of it; a cell or a colour is
