@@ -28,7 +28,10 @@ echo "== $deb"
 
 failed=0
 echo "== lintian"
-lintian --fail-on error,warning --show-overrides "$deb" || failed=1
+lintian --fail-on error,warning "$deb" || failed=1
+# What is overridden, and why (shown only: lintian's exit status with
+# --show-overrides counts them).
+lintian --show-overrides "$deb" 2>/dev/null | grep -E '^(N|O):' || true
 
 echo "== directories"
 list=$(mktemp)
