@@ -7,8 +7,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
-#include <queue>
+#include <memory>
 
 namespace tamblox {
 
@@ -444,6 +445,33 @@ struct Node {
     std::uint32_t sameBoxes = NoNode; // the next node with the same boxes
 };
 
+// The stored positions, numbered from 0, in blocks of a fixed size: the
+// store grows a block at a time, never by moving what it holds, so its
+// memory is what it holds and one block more at most.
+class NodeStore {
+public:
+    static constexpr std::size_t BlockNodes = std::size_t(1) << 16;
+    std::size_t size() const { return size_; }
+    Node& operator[](std::uint32_t index) { return blocks_[index / BlockNodes][index % BlockNodes]; }
+    const Node& operator[](std::uint32_t index) const { return blocks_[index / BlockNodes][index % BlockNodes]; }
+    void push_back(const Node& node)
+    {
+        if (size_ == blocks_.size() * BlockNodes)
+            blocks_.push_back(std::make_unique<Node[]>(BlockNodes));
+        (*this)[std::uint32_t(size_++)] = node;
+    }
+    std::size_t Bytes() const { return blocks_.size() * (BlockNodes * sizeof(Node) + sizeof(void*)); }
+    // What storing one more node adds at most.
+    std::size_t GrowthBytes() const
+    {
+        return size_ < blocks_.size() * BlockNodes ? 0 : BlockNodes * sizeof(Node) + 2 * sizeof(void*) * blocks_.size();
+    }
+
+private:
+    std::vector<std::unique_ptr<Node[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // The boxes of a position without its player.
 Key BoxesOf(const Key& k) { return {k.lo, k.hi & HighBoxMask}; }
 
@@ -462,7 +490,7 @@ public:
     std::size_t GrowthBytes() const { return (count_ + 1) * 2 > slots_.size() ? Bytes() * 2 : 0; }
 
     // The index of the node with this key, or NoNode.
-    std::uint32_t Find(const std::vector<Node>& nodes, const Key& key) const
+    std::uint32_t Find(const NodeStore& nodes, const Key& key) const
     {
         const Key k = Of(key);
         const std::uint64_t hash = HashOf(k);
@@ -476,7 +504,7 @@ public:
                 return std::uint32_t(slot);
         }
     }
-    void Insert(const std::vector<Node>& nodes, std::uint32_t index)
+    void Insert(const NodeStore& nodes, std::uint32_t index)
     {
         if ((count_ + 1) * 2 > slots_.size())
             Grow(nodes);
@@ -495,7 +523,7 @@ private:
             i = (i + 1) & mask;
         slots_[i] = (hash >> 32) << 32 | index;
     }
-    void Grow(const std::vector<Node>& nodes)
+    void Grow(const NodeStore& nodes)
     {
         std::vector<std::uint64_t> old(slots_.size() * 2, Empty);
         old.swap(slots_);
@@ -507,14 +535,6 @@ private:
     std::size_t count_ = 0;
 };
 
-// What appending one element to a vector takes on top of what it has: a
-// full vector moves into a block twice as large, and the old block lives
-// until the move is done.
-std::size_t GrowthBytes(std::size_t size, std::size_t capacity, std::size_t element)
-{
-    return size < capacity ? 0 : std::max<std::size_t>(capacity, 1) * 2 * element;
-}
-
 struct QueueEntry {
     std::uint32_t moves;  // so far plus the estimate of what is left
     std::uint32_t pushes; // likewise
@@ -523,15 +543,18 @@ struct QueueEntry {
 };
 
 // The open positions, cheapest first by the estimated total (moves, then
-// pushes), among equals the deeper first: a heap of 16-byte items whose
-// memory can be told.
+// pushes), among equals the deeper first: a heap of 16-byte items in a
+// deque, which grows a block at a time instead of moving everything into
+// a block twice as large.
 class OpenQueue {
 public:
     bool empty() const { return heap_.empty(); }
-    std::size_t Bytes() const { return heap_.capacity() * sizeof(Item); }
+    std::size_t Bytes() const { return heap_.size() * sizeof(Item) + BlockBytes; }
+    // What pushing one more entry adds at most: a block, and the deque's
+    // table of blocks when that grows.
     std::size_t GrowthBytes(const QueueEntry&) const
     {
-        return heap_.size() < heap_.capacity() ? 0 : std::max<std::size_t>(heap_.capacity(), 1) * 2 * sizeof(Item);
+        return BlockBytes + (heap_.size() * sizeof(Item) / BlockBytes + 1) * 2 * sizeof(void*);
     }
     void push(const QueueEntry& e)
     {
@@ -552,13 +575,14 @@ private:
         std::uint64_t key;
         std::uint32_t node;
     };
+    static constexpr std::size_t BlockBytes = 512; // a block of the deque
     static bool Later(const Item& a, const Item& b) { return a.key != b.key ? a.key > b.key : a.node > b.node; }
     static constexpr std::uint32_t Field = 0xFFFFF;
     static std::uint64_t KeyOf(const QueueEntry& e)
     {
         return std::uint64_t(e.moves) << 40 | std::uint64_t(e.pushes & Field) << 20 | (Field - (e.depth & Field));
     }
-    std::vector<Item> heap_;
+    std::deque<Item> heap_;
 };
 
 constexpr std::uint32_t Hopeless = 0xFFFFFFFFu;
@@ -793,7 +817,7 @@ void AppendWalk(const Walks& w, int to, std::vector<Direction>& moves)
 // The moves of a solution: for each push from the start to the goal, the
 // walk to where the player stands, then the push; the last push (from
 // goalParent, standing on goalStand, in goalDir) ends the level.
-std::vector<Direction> RebuildMoves(const StaticLevel& level, const std::vector<Node>& nodes, std::uint32_t goalParent,
+std::vector<Direction> RebuildMoves(const StaticLevel& level, const NodeStore& nodes, std::uint32_t goalParent,
                                     int goalStand, int goalDir)
 {
     std::vector<std::uint32_t> chain;
@@ -839,7 +863,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         return finish(Verdict::Invalid);
     PrepareTables(level);
 
-    std::vector<Node> nodes;
+    NodeStore nodes;
     NodeTable<false> table;
     // Every box placing, with the list of its positions through sameBoxes.
     NodeTable<true> placings;
@@ -860,7 +884,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     int goalStand = 0, goalDir = 0;
 
     auto bytes = [&] {
-        return nodes.capacity() * sizeof(Node) + table.Bytes() + placings.Bytes()
+        return nodes.Bytes() + table.Bytes() + placings.Bytes()
                + queue.Bytes();
     };
     // The memory the search would take at its largest while it stores one
@@ -869,7 +893,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     auto bytesForOneMore = [&](bool newNode, const QueueEntry& entry) {
         std::size_t more = queue.GrowthBytes(entry);
         if (newNode)
-            more += GrowthBytes(nodes.size(), nodes.capacity(), sizeof(Node)) + table.GrowthBytes() + placings.GrowthBytes();
+            more += nodes.GrowthBytes() + table.GrowthBytes() + placings.GrowthBytes();
         return bytes() + more;
     };
     // Every end of the search: how many positions and how much memory it took.
