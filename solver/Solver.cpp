@@ -7,9 +7,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 namespace tamblox {
 
@@ -93,18 +96,8 @@ struct StaticLevel {
     // here, or -1.
     std::array<std::array<std::int8_t, 4>, CellCount> stepInto{};
 
-    // For the walking bound (see WalkBound): the aims in cell order; the
-    // fewest steps between two cells on the board without boxes; the
-    // fewest steps from a cell to where the player must stand for a box's
-    // first push (toBox) or stands after pushing a box onto an aim (toAimEnd);
-    // and the same between two such places, in either direction.
-    std::vector<int> aimCells;
+    // The fewest steps of the player between two cells, boxes left out.
     std::array<std::array<std::uint8_t, CellCount>, CellCount> walk{};
-    std::array<std::array<std::uint8_t, CellCount>, CellCount> toBox{};
-    std::array<std::array<std::uint8_t, CellCount>, CellCount> boxToBox{};
-    std::vector<std::array<std::uint8_t, CellCount>> toAimEnd;   // [aim][from cell]
-    std::vector<std::array<std::uint8_t, CellCount>> boxToAimEnd; // [aim][box cell]
-    std::vector<std::vector<std::uint8_t>> aimEndToAimEnd;       // [aim][aim]
 };
 
 template <typename Visit>
@@ -359,54 +352,6 @@ void PrepareTables(StaticLevel& level)
             }
         }
     }
-    // Where the player stands for a box's first push, and where the player
-    // stands right after a box enters an aim.
-    std::array<std::vector<int>, CellCount> pushFrom, aimEnd;
-    for (int cell = 0; cell < CellCount; ++cell)
-        for (int dv = 0; dv < 4; ++dv) {
-            const Direction d = Direction(dv);
-            if (!CanEverPush(level.cells, cell, d))
-                continue;
-            pushFrom[std::size_t(cell)].push_back(Step(cell, Direction(d ^ 1)));
-            const int to = Step(cell, d);
-            if (level.cells[std::size_t(to)] == ceAim)
-                aimEnd[std::size_t(to)].push_back(cell);
-        }
-    auto between = [&](const std::vector<int>& a, const std::vector<int>& b) {
-        std::uint8_t best = FarAway;
-        for (int x : a)
-            for (int y : b)
-                best = std::min({best, level.walk[std::size_t(x)][std::size_t(y)], level.walk[std::size_t(y)][std::size_t(x)]});
-        return best;
-    };
-    auto from = [&](int cell, const std::vector<int>& b) {
-        std::uint8_t best = FarAway;
-        for (int y : b)
-            best = std::min(best, level.walk[std::size_t(cell)][std::size_t(y)]);
-        return best;
-    };
-    for (int a = 0; a < CellCount; ++a)
-        if (level.cells[std::size_t(a)] == ceAim)
-            level.aimCells.push_back(a);
-    const std::size_t aims = level.aimCells.size();
-    level.toAimEnd.resize(aims);
-    level.boxToAimEnd.resize(aims);
-    level.aimEndToAimEnd.assign(aims, std::vector<std::uint8_t>(aims, FarAway));
-    for (int c = 0; c < CellCount; ++c) {
-        for (int b = 0; b < CellCount; ++b) {
-            level.toBox[std::size_t(c)][std::size_t(b)] = from(c, pushFrom[std::size_t(b)]);
-            level.boxToBox[std::size_t(c)][std::size_t(b)] = between(pushFrom[std::size_t(c)], pushFrom[std::size_t(b)]);
-        }
-        for (std::size_t i = 0; i < aims; ++i) {
-            const auto& end = aimEnd[std::size_t(level.aimCells[i])];
-            level.toAimEnd[i][std::size_t(c)] = from(c, end);
-            level.boxToAimEnd[i][std::size_t(c)] = between(pushFrom[std::size_t(c)], end);
-        }
-    }
-    for (std::size_t i = 0; i < aims; ++i)
-        for (std::size_t j = 0; j < aims; ++j)
-            level.aimEndToAimEnd[i][j] =
-                between(aimEnd[std::size_t(level.aimCells[i])], aimEnd[std::size_t(level.aimCells[j])]);
 }
 
 // Whether a push to `to` that led to `next` leaves too few boxes that can
@@ -456,9 +401,15 @@ public:
     const Node& operator[](std::uint32_t index) const { return blocks_[index / BlockNodes][index % BlockNodes]; }
     void push_back(const Node& node)
     {
-        if (size_ == blocks_.size() * BlockNodes)
-            blocks_.push_back(std::make_unique<Node[]>(BlockNodes));
-        (*this)[std::uint32_t(size_++)] = node;
+        // A block is taken uninitialised, so that its pages are touched
+        // only as nodes fill them: a small search pays for what it stores.
+        if (size_ == blocks_.size() * BlockNodes) {
+            Node* block = static_cast<Node*>(std::malloc(BlockNodes * sizeof(Node)));
+            if (!block)
+                throw std::bad_alloc();
+            blocks_.emplace_back(block);
+        }
+        new (&(*this)[std::uint32_t(size_++)]) Node(node);
     }
     std::size_t Bytes() const { return blocks_.size() * (BlockNodes * sizeof(Node) + sizeof(void*)); }
     // What storing one more node adds at most.
@@ -468,7 +419,11 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<Node[]>> blocks_;
+    struct Free {
+        void operator()(Node* block) const { std::free(block); }
+    };
+    static_assert(std::is_trivially_destructible_v<Node>);
+    std::vector<std::unique_ptr<Node[], Free>> blocks_;
     std::size_t size_ = 0;
 };
 
@@ -654,79 +609,11 @@ std::uint32_t CheapestMatching(const StaticLevel& level, const int* boxes, int c
     return std::uint32_t(total);
 }
 
-// A lower bound on the moves from the player's walk alone. Every move is
-// one step of the player over the board (a push moves the player onto the
-// box's cell), so the player's steps from here to the end are a walk that
-// passes: beside every aim without a box, where the player stands right
-// after pushing a box onto it; and, when there are as many boxes as aims,
-// beside every box off an aim, where the player stands for its first push
-// (such a box must move, and has not moved before then). Between two such
-// places the walk is at least the fewest steps on the board without boxes
-// (boxes only stand in the way), so the whole walk is at least the steps to
-// the first place plus a tree spanning the places (the walk's order is
-// such a tree). Hopeless when some place cannot be reached at all.
-std::uint32_t WalkBound(const StaticLevel& level, const Key& key, const int* boxes, int count)
-{
-    struct Place {
-        bool aim;
-        int index; // aim index or box cell
-    };
-    std::array<Place, 2 * CellCount> places;
-    int n = 0;
-    for (std::size_t i = 0; i < level.aimCells.size(); ++i)
-        if (!HasBox(key, level.aimCells[i]))
-            places[std::size_t(n++)] = {true, int(i)};
-    if (level.boxCount == level.aimCount)
-        for (int b = 0; b < count; ++b)
-            if (level.cells[std::size_t(boxes[b])] != ceAim)
-                places[std::size_t(n++)] = {false, boxes[b]};
-    if (n == 0)
-        return 0;
-    const int player = PlayerOf(key);
-    auto weight = [&](const Place& a, const Place& b) -> std::uint32_t {
-        if (a.aim && b.aim)
-            return level.aimEndToAimEnd[std::size_t(a.index)][std::size_t(b.index)];
-        if (a.aim)
-            return level.boxToAimEnd[std::size_t(a.index)][std::size_t(b.index)];
-        if (b.aim)
-            return level.boxToAimEnd[std::size_t(b.index)][std::size_t(a.index)];
-        return level.boxToBox[std::size_t(a.index)][std::size_t(b.index)];
-    };
-    std::uint32_t first = FarAway;
-    for (int i = 0; i < n; ++i) {
-        const Place& p = places[std::size_t(i)];
-        first = std::min<std::uint32_t>(first, p.aim ? level.toAimEnd[std::size_t(p.index)][std::size_t(player)]
-                                                     : level.toBox[std::size_t(player)][std::size_t(p.index)]);
-    }
-    if (first == FarAway)
-        return Hopeless;
-    // Prim's tree over the places.
-    std::array<std::uint32_t, 2 * CellCount> link;
-    std::array<bool, 2 * CellCount> inTree{};
-    link.fill(FarAway);
-    link[0] = 0;
-    std::uint32_t tree = 0;
-    for (int added = 0; added < n; ++added) {
-        int best = -1;
-        for (int i = 0; i < n; ++i)
-            if (!inTree[std::size_t(i)] && (best < 0 || link[std::size_t(i)] < link[std::size_t(best)]))
-                best = i;
-        if (link[std::size_t(best)] >= FarAway)
-            return Hopeless;
-        inTree[std::size_t(best)] = true;
-        tree += link[std::size_t(best)];
-        for (int i = 0; i < n; ++i)
-            if (!inTree[std::size_t(i)])
-                link[std::size_t(i)] = std::min(link[std::size_t(i)], weight(places[std::size_t(best)], places[std::size_t(i)]));
-    }
-    return first + tree;
-}
-
 // Lower bounds on the pushes and moves still needed; pushes Hopeless when
 // the boxes cannot cover the aims at all. Pushes: with few aims, the
 // cheapest way to give every aim a box of its own, by push distances;
 // otherwise the sum of the smallest push distances to any aim of as many
-// boxes as there are aims. Moves: every push is a move, and the walk bound.
+// boxes as there are aims. Moves: every push is a move.
 Bound Estimate(const StaticLevel& level, const Key& key)
 {
     std::array<int, CellCount> boxes;
@@ -746,10 +633,7 @@ Bound Estimate(const StaticLevel& level, const Key& key)
     }
     if (pushes == Hopeless)
         return {Hopeless, Hopeless};
-    const std::uint32_t walk = WalkBound(level, key, boxes.data(), count);
-    if (walk == Hopeless)
-        return {Hopeless, Hopeless};
-    return {std::max(pushes, walk), pushes};
+    return {pushes, pushes};
 }
 
 // Shortest walks of the player from `from` over the board (no pushes):
@@ -780,10 +664,14 @@ void Walk(const StaticLevel& level, const Key& key, int from, Walks& w)
     }
 }
 
-// The fewest steps from every cell to `to` among the boxes of `key`, as far
-// as `most` steps; -1 where there is no such way.
-void WalkBackFrom(const StaticLevel& level, const Key& key, int to, int most, std::array<std::int16_t, CellCount>& distance)
+// Whether the player, among the boxes of `key`, walks to `to` from some cell
+// in at most the steps `slack` gives that cell (-1: none); `most` is the
+// largest of them. A walk backwards from `to`, layer by layer, that stops
+// at the first such cell.
+bool ReachedWithin(const StaticLevel& level, const Key& key, int to, const std::array<std::int16_t, CellCount>& slack,
+                   int most)
 {
+    std::array<std::int16_t, CellCount> distance;
     distance.fill(-1);
     std::array<int, CellCount> queue;
     std::size_t head = 0, tail = 0;
@@ -791,16 +679,20 @@ void WalkBackFrom(const StaticLevel& level, const Key& key, int to, int most, st
     queue[tail++] = to;
     while (head < tail) {
         const int cell = queue[head++];
-        if (distance[std::size_t(cell)] >= most)
-            break;
+        const int next = distance[std::size_t(cell)] + 1;
+        if (next > most)
+            return false;
         for (int dv = 0; dv < 4; ++dv) {
             const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
             if (from < 0 || distance[std::size_t(from)] >= 0 || HasBox(key, from))
                 continue;
-            distance[std::size_t(from)] = std::int16_t(distance[std::size_t(cell)] + 1);
+            if (slack[std::size_t(from)] >= next)
+                return true;
+            distance[std::size_t(from)] = std::int16_t(next);
             queue[tail++] = from;
         }
     }
+    return false;
 }
 
 void AppendWalk(const Walks& w, int to, std::vector<Direction>& moves)
@@ -924,8 +816,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         return stop(Verdict::GaveUp);
     };
     Walks walks;
-    std::array<std::int16_t, CellCount> back;
-    std::array<std::uint32_t, CellCount> near;
+    std::array<std::int16_t, CellCount> slack;
     std::size_t expanded = 0;
     while (!queue.empty()) {
         const QueueEntry entry = queue.pop();
@@ -1025,31 +916,23 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                     // whatever follows here follows there after that walk,
                     // as cheaply, so no cheaper solution is lost.
                     const std::uint32_t first = placings.Find(nodes, next);
-                    // Those that could be near enough, by the walk on the
-                    // board without boxes; then the real walk, only as far
-                    // as the furthest of them may be.
-                    int candidates = 0;
-                    std::uint32_t furthest = 0;
-                    for (std::uint32_t other = first; other != NoNode && candidates < CellCount;
-                         other = nodes[other].sameBoxes) {
+                    // For each, the most steps its player may take to here
+                    // and still be as cheap; those the walk on the board
+                    // without boxes already puts too far are left out.
+                    slack.fill(-1);
+                    int most = -1;
+                    for (std::uint32_t other = first; other != NoNode; other = nodes[other].sameBoxes) {
                         const Node& o = nodes[other];
-                        const int from = PlayerOf(o.key);
-                        if (o.moves + level.walk[std::size_t(from)][std::size_t(box)] > nextMoves)
+                        if (o.moves > nextMoves)
                             continue;
-                        near[std::size_t(candidates++)] = other;
-                        furthest = std::max(furthest, nextMoves - o.moves);
+                        const int from = PlayerOf(o.key);
+                        const int allowed = int(nextMoves - o.moves) - (o.pushes <= nextPushes ? 0 : 1);
+                        if (allowed < level.walk[std::size_t(from)][std::size_t(box)])
+                            continue;
+                        slack[std::size_t(from)] = std::int16_t(allowed);
+                        most = std::max(most, allowed);
                     }
-                    bool needless = false;
-                    if (candidates > 0) {
-                        WalkBackFrom(level, next, box, int(furthest), back);
-                        for (int i = 0; i < candidates && !needless; ++i) {
-                            const Node& o = nodes[near[std::size_t(i)]];
-                            const int d = back[std::size_t(PlayerOf(o.key))];
-                            needless = d >= 0
-                                       && (o.moves + std::uint32_t(d) < nextMoves
-                                           || (o.moves + std::uint32_t(d) == nextMoves && o.pushes <= nextPushes));
-                        }
-                    }
+                    const bool needless = most >= 0 && ReachedWithin(level, next, box, slack, most);
                     if (needless)
                         continue;
                     if (nodes.size() >= limits.maxStates)
