@@ -239,4 +239,5 @@ TEST_F(Comfort, TheAboutBoxNamesTheComfortControlsAfterTheKeys)
                                             QStringLiteral("Use the arrow keys to navigate.")}));
     EXPECT_TRUE(lines.join(QLatin1Char(' ')).contains(QStringLiteral("Ctrl+Z")));
     EXPECT_TRUE(lines.join(QLatin1Char(' ')).contains(QStringLiteral("click")));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("H makes the first move of a shortest solution")));
 }
