@@ -6,11 +6,9 @@ namespace {
 
 std::string Steps(int n) { return std::to_string(n) + (n == 1 ? " step" : " steps"); }
 
-SolveResult Check(const PlayState& state, bool hasPlayer, const SolverLimits& limits,
-                  const std::atomic<bool>* cancel)
+SolveResult Check(const PlayState& state, const SolverLimits& limits, const std::atomic<bool>* cancel)
 {
-    return SolvePosition(state.board, hasPlayer ? CellIndex(state.playerX, state.playerY) : CellCount, limits,
-                         cancel);
+    return SolvePosition(state.board, CellIndex(state.playerX, state.playerY), limits, cancel);
 }
 
 } // namespace
@@ -24,7 +22,7 @@ Hint FindHint(const PlayState& now, bool hasPlayer, const std::vector<PlayState>
         hint.text = "No hint: this level has no player.";
         return hint;
     }
-    const SolveResult here = Check(now, true, limits, cancel);
+    const SolveResult here = Check(now, limits, cancel);
     switch (here.verdict) {
     case Verdict::Solved:
         hint.kind = HintKind::Move;
@@ -47,7 +45,7 @@ Hint FindHint(const PlayState& now, bool hasPlayer, const std::vector<PlayState>
     }
     // Lost: how far back is the latest position that can still be won?
     for (std::size_t back = 0; back < earlier.size(); ++back) {
-        const SolveResult then = Check(earlier[back], true, limits, cancel);
+        const SolveResult then = Check(earlier[back], limits, cancel);
         const int steps = int(back) + 1;
         if (then.verdict == Verdict::Cancelled) {
             hint.kind = HintKind::Cancelled;
