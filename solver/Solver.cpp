@@ -385,8 +385,7 @@ struct Node {
     std::uint8_t stand = 0; // where the player stood for the push that led here
     std::uint8_t dir = 0;   // and its direction
     bool closed = false;
-    std::uint16_t estimatedMoves = 0; // Estimate of its position
-    std::uint16_t estimatedPushes = 0;
+    std::uint32_t estimate = 0; // Estimate of its position
     std::uint32_t sameBoxes = NoNode; // the next node with the same boxes
 };
 
@@ -542,12 +541,6 @@ private:
 
 constexpr std::uint32_t Hopeless = 0xFFFFFFFFu;
 
-// Lower bounds on what is still needed from a position: pushes, and moves.
-struct Bound {
-    std::uint32_t moves = 0;
-    std::uint32_t pushes = 0;
-};
-
 // The cheapest way to give every aim a box of its own, by push distances
 // (rows: aims, columns: boxes, rows <= columns); Hopeless when no way
 // exists. The Hungarian method with potentials, O(rows^2 * columns).
@@ -609,12 +602,12 @@ std::uint32_t CheapestMatching(const StaticLevel& level, const int* boxes, int c
     return std::uint32_t(total);
 }
 
-// Lower bounds on the pushes and moves still needed; pushes Hopeless when
-// the boxes cannot cover the aims at all. Pushes: with few aims, the
-// cheapest way to give every aim a box of its own, by push distances;
-// otherwise the sum of the smallest push distances to any aim of as many
-// boxes as there are aims. Moves: every push is a move.
-Bound Estimate(const StaticLevel& level, const Key& key)
+// A lower bound on the pushes still needed, and so on the moves; Hopeless
+// when the boxes cannot cover the aims at all. With few enough aims: the
+// cheapest way to give every aim a box of its own, by push distances.
+// Otherwise the sum of the smallest push distances to any aim of as many
+// boxes as there are aims. One push changes either by at most one.
+std::uint32_t Estimate(const StaticLevel& level, const Key& key)
 {
     std::array<int, CellCount> boxes;
     int count = 0;
@@ -631,9 +624,7 @@ Bound Estimate(const StaticLevel& level, const Key& key)
         for (int i = 0; i < needed && pushes != Hopeless; ++i)
             pushes = distances[std::size_t(i)] == Unreachable ? Hopeless : pushes + std::uint32_t(distances[std::size_t(i)]);
     }
-    if (pushes == Hopeless)
-        return {Hopeless, Hopeless};
-    return {pushes, pushes};
+    return pushes;
 }
 
 // Shortest walks of the player from `from` over the board (no pushes):
@@ -760,16 +751,15 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     // Every box placing, with the list of its positions through sameBoxes.
     NodeTable<true> placings;
     OpenQueue queue;
-    const Bound startEstimate = Estimate(level, start);
-    if (startEstimate.pushes == Hopeless) {
+    const std::uint32_t startEstimate = Estimate(level, start);
+    if (startEstimate == Hopeless) {
         result.states = 1;
         return finish(Verdict::NoSolution);
     }
-    nodes.push_back({start, NoNode, 0, 0, 0, 0, false, std::uint16_t(startEstimate.moves),
-                     std::uint16_t(startEstimate.pushes)});
+    nodes.push_back({start, NoNode, 0, 0, 0, 0, false, startEstimate});
     table.Insert(nodes, 0);
     placings.Insert(nodes, 0);
-    queue.push({startEstimate.moves, startEstimate.pushes, 0, 0});
+    queue.push({startEstimate, startEstimate, 0, 0});
 
     // The goal: the push that ends the level, from the node it leaves.
     std::uint32_t goalParent = NoNode, goalMoves = 0, goalPushes = 0;
@@ -835,8 +825,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         // position reached again more cheaply after it was taken out is
         // opened again. So the end comes out by a cheapest path.
         Node& node = nodes[entry.node];
-        if (node.closed || entry.moves != node.moves + node.estimatedMoves
-            || entry.pushes != node.pushes + node.estimatedPushes)
+        if (node.closed || entry.moves != node.moves + node.estimate || entry.pushes != node.pushes + node.estimate)
             continue;
         node.closed = true;
         const Key key = node.key;
@@ -937,17 +926,17 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                         continue;
                     if (nodes.size() >= limits.maxStates)
                         return giveUp(Limit::States);
-                    const Bound estimate = Estimate(level, next);
-                    if (estimate.pushes == Hopeless)
+                    const std::uint32_t estimate = Estimate(level, next);
+                    if (estimate == Hopeless)
                         continue;
-                    const QueueEntry open{nextMoves + estimate.moves, nextPushes + estimate.pushes, nextMoves,
+                    const QueueEntry open{nextMoves + estimate, nextPushes + estimate, nextMoves,
                                           std::uint32_t(nodes.size())};
                     const std::size_t needed = bytesForOneMore(true, open);
                     if (needed > limits.maxMemoryBytes)
                         return giveUp(Limit::Memory);
                     result.peakBytes = std::max(result.peakBytes, needed);
                     nodes.push_back({next, entry.node, nextMoves, nextPushes, std::uint8_t(stand), std::uint8_t(dv),
-                                     false, std::uint16_t(estimate.moves), std::uint16_t(estimate.pushes)});
+                                     false, estimate});
                     const std::uint32_t added = std::uint32_t(nodes.size() - 1);
                     table.Insert(nodes, added);
                     if (first == NoNode) {
@@ -960,8 +949,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                 } else {
                     Node& seen = nodes[found];
                     if (nextMoves < seen.moves || (nextMoves == seen.moves && nextPushes < seen.pushes)) {
-                        const QueueEntry again{nextMoves + seen.estimatedMoves, nextPushes + seen.estimatedPushes,
-                                               nextMoves, found};
+                        const QueueEntry again{nextMoves + seen.estimate, nextPushes + seen.estimate, nextMoves, found};
                         if (bytesForOneMore(false, again) > limits.maxMemoryBytes)
                             return giveUp(Limit::Memory);
                         seen.moves = nextMoves;
