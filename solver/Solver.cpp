@@ -308,6 +308,34 @@ bool ReadLevel(const BoardCells& cells, StaticLevel& level, Key& start, std::str
     return true;
 }
 
+// Shortest walks of the player from `from` over the board (no pushes):
+// the distance of every cell, -1 where the player cannot go, and the
+// direction of the last step into each cell.
+struct Walks {
+    std::array<std::int16_t, CellCount> distance;
+    std::array<std::uint8_t, CellCount> via;
+};
+
+void Walk(const StaticLevel& level, const Key& key, int from, Walks& w)
+{
+    w.distance.fill(-1);
+    std::array<int, CellCount> queue;
+    std::size_t head = 0, tail = 0;
+    w.distance[std::size_t(from)] = 0;
+    queue[tail++] = from;
+    while (head < tail) {
+        const int cell = queue[head++];
+        for (int dv = 0; dv < 4; ++dv) {
+            const int to = level.step[std::size_t(cell)][std::size_t(dv)];
+            if (to < 0 || w.distance[std::size_t(to)] >= 0 || HasBox(key, to))
+                continue;
+            w.distance[std::size_t(to)] = std::int16_t(w.distance[std::size_t(cell)] + 1);
+            w.via[std::size_t(to)] = std::uint8_t(dv);
+            queue[tail++] = to;
+        }
+    }
+}
+
 // The distances, the player's steps and the dead cells of a level.
 void PrepareTables(StaticLevel& level)
 {
@@ -334,22 +362,12 @@ void PrepareTables(StaticLevel& level)
             level.dead.Set(cell);
 
     // The player's fewest steps between any two cells, boxes left out.
+    Walks walks;
     for (int from = 0; from < CellCount; ++from) {
-        auto& row = level.walk[std::size_t(from)];
-        row.fill(FarAway);
-        std::array<int, CellCount> queue;
-        std::size_t head = 0, tail = 0;
-        row[std::size_t(from)] = 0;
-        queue[tail++] = from;
-        while (head < tail) {
-            const int cell = queue[head++];
-            for (int dv = 0; dv < 4; ++dv) {
-                const int to = level.step[std::size_t(cell)][std::size_t(dv)];
-                if (to >= 0 && row[std::size_t(to)] == FarAway) {
-                    row[std::size_t(to)] = std::uint8_t(row[std::size_t(cell)] + 1);
-                    queue[tail++] = to;
-                }
-            }
+        Walk(level, Key{}, from, walks);
+        for (int cell = 0; cell < CellCount; ++cell) {
+            const std::int16_t d = walks.distance[std::size_t(cell)];
+            level.walk[std::size_t(from)][std::size_t(cell)] = d < 0 ? FarAway : std::uint8_t(d);
         }
     }
 }
@@ -625,34 +643,6 @@ std::uint32_t Estimate(const StaticLevel& level, const Key& key)
             pushes = distances[std::size_t(i)] == Unreachable ? Hopeless : pushes + std::uint32_t(distances[std::size_t(i)]);
     }
     return pushes;
-}
-
-// Shortest walks of the player from `from` over the board (no pushes):
-// the distance of every cell, -1 where the player cannot go, and the
-// direction of the last step into each cell.
-struct Walks {
-    std::array<std::int16_t, CellCount> distance;
-    std::array<std::uint8_t, CellCount> via;
-};
-
-void Walk(const StaticLevel& level, const Key& key, int from, Walks& w)
-{
-    w.distance.fill(-1);
-    std::array<int, CellCount> queue;
-    std::size_t head = 0, tail = 0;
-    w.distance[std::size_t(from)] = 0;
-    queue[tail++] = from;
-    while (head < tail) {
-        const int cell = queue[head++];
-        for (int dv = 0; dv < 4; ++dv) {
-            const int to = level.step[std::size_t(cell)][std::size_t(dv)];
-            if (to < 0 || w.distance[std::size_t(to)] >= 0 || HasBox(key, to))
-                continue;
-            w.distance[std::size_t(to)] = std::int16_t(w.distance[std::size_t(cell)] + 1);
-            w.via[std::size_t(to)] = std::uint8_t(dv);
-            queue[tail++] = to;
-        }
-    }
 }
 
 // Whether the player, among the boxes of `key`, walks to `to` from some cell
