@@ -198,17 +198,30 @@ RecordBook::RecordBook(std::string directory) : directory_(std::move(directory))
 
 std::string RecordBook::LogsDirectory() const { return directory_ + LogsFolder + "/"; }
 
+namespace {
+
+// The records of the file at `path`: none when there is no file; nothing
+// when what is there is no records file of ours (not a regular file, a
+// symbolic link included, too large, unreadable, or not records).
+std::optional<std::map<std::string, LevelRecord>> ReadRecordsFile(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return std::map<std::string, LevelRecord>{};
+    if (!S_ISREG(info.st_mode) || std::size_t(info.st_size) > RecordsLimit)
+        return std::nullopt;
+    try {
+        return ParseRecords(ReadTextLines(path, RecordsLimit));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 std::map<std::string, LevelRecord> RecordBook::ReadAll() const
 {
-    try {
-        const std::string path = directory_ + FileName;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || std::size_t(info.st_size) > RecordsLimit)
-            return {};
-        return ParseRecords(ReadTextLines(path, RecordsLimit)).value_or(std::map<std::string, LevelRecord>{});
-    } catch (const std::exception&) {
-        return {};
-    }
+    return ReadRecordsFile(directory_ + FileName).value_or(std::map<std::string, LevelRecord>{});
 }
 
 template <typename Change>
@@ -217,25 +230,14 @@ LevelRecord RecordBook::Update(const std::string& key, Change change)
     MakeDirectory(directory_);
     RecordsLock lock(directory_ + "records.lock");
     const std::string path = directory_ + FileName;
-    std::map<std::string, LevelRecord> records;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
-        std::optional<std::map<std::string, LevelRecord>> read;
-        if (S_ISREG(info.st_mode) && std::size_t(info.st_size) <= RecordsLimit) {
-            try {
-                read = ParseRecords(ReadTextLines(path, RecordsLimit));
-            } catch (const std::exception&) {
-            }
-        }
-        if (read) {
-            records = std::move(*read);
-        } else {
-            // Not ours, or damaged: kept aside, and the records start afresh.
-            const std::string aside = path + ".unreadable-" + std::to_string(std::time(nullptr));
-            if (::rename(path.c_str(), aside.c_str()) != 0)
-                throw PlatformError(FileCreateErrorText(path, errno));
-        }
+    std::optional<std::map<std::string, LevelRecord>> read = ReadRecordsFile(path);
+    if (!read) {
+        // Not ours, or damaged: kept aside, and the records start afresh.
+        const std::string aside = path + ".unreadable-" + std::to_string(std::time(nullptr));
+        if (::rename(path.c_str(), aside.c_str()) != 0)
+            throw PlatformError(FileCreateErrorText(path, errno));
     }
+    std::map<std::string, LevelRecord> records = read.value_or(std::map<std::string, LevelRecord>{});
     if (!change(records))
         return records.count(key) ? records[key] : LevelRecord{};
     WriteTextLines(path, RecordsLines(records));

@@ -162,7 +162,6 @@ bool CanEverPush(const BoardCells& cells, int from, Direction d)
 // dead in every position.
 std::array<std::int16_t, CellCount> PushDistances(const BoardCells& cells, int onlyAim = -1)
 {
-    auto canPush = [&](int from, Direction d) { return CanEverPush(cells, from, d); };
     // Backwards from the aims over the pushes that lead into a cell.
     std::array<std::int16_t, CellCount> distance;
     distance.fill(Unreachable);
@@ -177,7 +176,7 @@ std::array<std::int16_t, CellCount> PushDistances(const BoardCells& cells, int o
         for (int dv = 0; dv < 4; ++dv) {
             const Direction d = Direction(dv);
             const int from = Step(to, Direction(d ^ 1));
-            if (from >= 0 && distance[std::size_t(from)] == Unreachable && canPush(from, d)) {
+            if (from >= 0 && distance[std::size_t(from)] == Unreachable && CanEverPush(cells, from, d)) {
                 distance[std::size_t(from)] = std::int16_t(distance[std::size_t(to)] + 1);
                 queue.push_back(from);
             }
