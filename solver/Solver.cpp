@@ -29,11 +29,18 @@ constexpr int HighBoxCells = CellCount - 64;    // box cells 64..99 in bits 0..3
 constexpr int PlayerShift = 40;                 // the player's cell in bits 40..46 of hi
 constexpr std::uint64_t PlayerMask = 0x7F;      // 7 bits: cells 0..99
 constexpr std::uint64_t HighBoxMask = (std::uint64_t(1) << HighBoxCells) - 1;
+// A stored position keeps in bits 48..57 of hi how it was reached: the
+// player's cell for the push that led to it (7 bits), the push's direction
+// (2 bits), and whether it has been expanded (1 bit). Positions are told
+// apart by their boxes and player only.
+constexpr int StandShift = 48;
+constexpr int DirShift = 55;
+constexpr int ClosedShift = 57;
+constexpr std::uint64_t HowMask = std::uint64_t(0x3FF) << StandShift;
 
 struct Key {
     std::uint64_t lo = 0;
     std::uint64_t hi = 0;
-    bool operator==(const Key&) const = default;
 };
 
 bool HasBox(const Key& k, int cell)
@@ -52,7 +59,23 @@ int PlayerOf(const Key& k) { return int((k.hi >> PlayerShift) & PlayerMask); }
 
 void SetPlayer(Key& k, int cell)
 {
-    k.hi = (k.hi & ((std::uint64_t(1) << PlayerShift) - 1)) | (std::uint64_t(cell) << PlayerShift);
+    k.hi = (k.hi & ~(PlayerMask << PlayerShift)) | (std::uint64_t(cell) << PlayerShift);
+}
+
+int StandOf(const Key& k) { return int((k.hi >> StandShift) & PlayerMask); }
+int DirOf(const Key& k) { return int((k.hi >> DirShift) & 3); }
+bool IsClosed(const Key& k) { return (k.hi >> ClosedShift) & 1; }
+
+// How a position was reached; it is not expanded yet.
+void SetHow(Key& k, int stand, int dir)
+{
+    k.hi = (k.hi & ~HowMask) | std::uint64_t(stand) << StandShift | std::uint64_t(dir) << DirShift;
+}
+
+void SetClosed(Key& k, bool closed)
+{
+    const std::uint64_t bit = std::uint64_t(1) << ClosedShift;
+    k.hi = closed ? (k.hi | bit) : (k.hi & ~bit);
 }
 
 struct Mask {
@@ -395,16 +418,13 @@ bool TooFewBoxesLeft(const StaticLevel& level, const Key& next, int to)
 constexpr std::uint32_t NoNode = 0xFFFFFFFFu;
 
 struct Node {
-    Key key;
+    Key key; // with how it was reached and whether it is expanded
     std::uint32_t parent = NoNode;
+    std::uint32_t sameBoxes = NoNode; // the next node with the same boxes
     std::uint32_t moves = 0;
     std::uint32_t pushes = 0;
-    std::uint8_t stand = 0; // where the player stood for the push that led here
-    std::uint8_t dir = 0;   // and its direction
-    bool closed = false;
-    std::uint32_t estimate = 0; // Estimate of its position
-    std::uint32_t sameBoxes = NoNode; // the next node with the same boxes
 };
+static_assert(sizeof(Node) == 32);
 
 // The stored positions, numbered from 0, in blocks of a fixed size: the
 // store grows a block at a time, never by moving what it holds, so its
@@ -446,24 +466,23 @@ private:
 // The boxes of a position without its player.
 Key BoxesOf(const Key& k) { return {k.lo, k.hi & HighBoxMask}; }
 
-// Open addressing over node indices; grows at half load. A table of
-// positions (BoxesOnly false) or of box placings, each kept by the first
-// node that has it (BoxesOnly true). Each slot keeps the upper half of its
-// key's hash beside the node's index, so that a probe looks at a node only
-// when that half matches.
-template <bool BoxesOnly>
-class NodeTable {
+// The box placings of the stored positions, each kept by the first node
+// that has it; the others with the same boxes hang on it through sameBoxes.
+// Open addressing over node indices; grows at half load. Each slot keeps
+// the upper half of its placing's hash beside the node's index, so that a
+// probe looks at a node only when that half matches.
+class PlacingTable {
 public:
-    NodeTable() : slots_(1 << 12, Empty) {}
+    PlacingTable() : slots_(1 << 12, Empty) {}
     std::size_t Bytes() const { return slots_.size() * sizeof(std::uint64_t); }
     // What the table takes on top of what it has while it takes one more
     // entry (the old slots live until all are placed anew).
     std::size_t GrowthBytes() const { return (count_ + 1) * 2 > slots_.size() ? Bytes() * 2 : 0; }
 
-    // The index of the node with this key, or NoNode.
+    // The index of the first node with the boxes of this key, or NoNode.
     std::uint32_t Find(const NodeStore& nodes, const Key& key) const
     {
-        const Key k = Of(key);
+        const Key k = BoxesOf(key);
         const std::uint64_t hash = HashOf(k);
         const std::uint64_t tag = hash >> 32;
         const std::size_t mask = slots_.size() - 1;
@@ -471,7 +490,7 @@ public:
             const std::uint64_t slot = slots_[i];
             if (slot == Empty)
                 return NoNode;
-            if (slot >> 32 == tag && Of(nodes[std::uint32_t(slot)].key) == k)
+            if (slot >> 32 == tag && SameBoxes(nodes[std::uint32_t(slot)].key, k))
                 return std::uint32_t(slot);
         }
     }
@@ -479,13 +498,16 @@ public:
     {
         if ((count_ + 1) * 2 > slots_.size())
             Grow(nodes);
-        Place(HashOf(Of(nodes[index].key)), index);
+        Place(HashOf(BoxesOf(nodes[index].key)), index);
         ++count_;
     }
 
 private:
     static constexpr std::uint64_t Empty = ~std::uint64_t(0);
-    static Key Of(const Key& key) { return BoxesOnly ? BoxesOf(key) : key; }
+    static bool SameBoxes(const Key& a, const Key& boxes)
+    {
+        return a.lo == boxes.lo && (a.hi & HighBoxMask) == boxes.hi;
+    }
     void Place(std::uint64_t hash, std::uint32_t index)
     {
         const std::size_t mask = slots_.size() - 1;
@@ -500,7 +522,7 @@ private:
         old.swap(slots_);
         for (std::uint64_t slot : old)
             if (slot != Empty)
-                Place(HashOf(Of(nodes[std::uint32_t(slot)].key)), std::uint32_t(slot));
+                Place(HashOf(BoxesOf(nodes[std::uint32_t(slot)].key)), std::uint32_t(slot));
     }
     std::vector<std::uint64_t> slots_;
     std::size_t count_ = 0;
@@ -514,7 +536,7 @@ struct QueueEntry {
 };
 
 // The open positions, cheapest first by the estimated total (moves, then
-// pushes), among equals the deeper first: a heap of 16-byte items in a
+// pushes), among equals the deeper first: a heap of 12-byte items in a
 // deque, which grows a block at a time instead of moving everything into
 // a block twice as large.
 class OpenQueue {
@@ -529,7 +551,8 @@ public:
     }
     void push(const QueueEntry& e)
     {
-        heap_.push_back({KeyOf(e), e.node});
+        const std::uint64_t key = KeyOf(e);
+        heap_.push_back({std::uint32_t(key >> 32), std::uint32_t(key), e.node});
         std::push_heap(heap_.begin(), heap_.end(), Later);
     }
     QueueEntry pop()
@@ -537,17 +560,25 @@ public:
         std::pop_heap(heap_.begin(), heap_.end(), Later);
         const Item item = heap_.back();
         heap_.pop_back();
-        return {std::uint32_t(item.key >> 40), std::uint32_t(item.key >> 20) & Field,
-                Field - (std::uint32_t(item.key) & Field), item.node};
+        const std::uint64_t key = std::uint64_t(item.high) << 32 | item.low;
+        return {std::uint32_t(key >> 40), std::uint32_t(key >> 20) & Field, Field - (std::uint32_t(key) & Field),
+                item.node};
     }
 
 private:
+    // The order key in two halves, so that an item takes 12 bytes.
     struct Item {
-        std::uint64_t key;
+        std::uint32_t high, low;
         std::uint32_t node;
     };
+    static_assert(sizeof(Item) == 12);
     static constexpr std::size_t BlockBytes = 512; // a block of the deque
-    static bool Later(const Item& a, const Item& b) { return a.key != b.key ? a.key > b.key : a.node > b.node; }
+    static bool Later(const Item& a, const Item& b)
+    {
+        if (a.high != b.high)
+            return a.high > b.high;
+        return a.low != b.low ? a.low > b.low : a.node > b.node;
+    }
     static constexpr std::uint32_t Field = 0xFFFFF;
     static std::uint64_t KeyOf(const QueueEntry& e)
     {
@@ -704,7 +735,7 @@ std::vector<Direction> RebuildMoves(const StaticLevel& level, const NodeStore& n
         moves.push_back(Direction(dir));
     };
     for (std::size_t i = 1; i < chain.size(); ++i)
-        pushFrom(chain[i - 1], nodes[chain[i]].stand, nodes[chain[i]].dir);
+        pushFrom(chain[i - 1], StandOf(nodes[chain[i]].key), DirOf(nodes[chain[i]].key));
     pushFrom(goalParent, goalStand, goalDir);
     return moves;
 }
@@ -736,17 +767,15 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     PrepareTables(level);
 
     NodeStore nodes;
-    NodeTable<false> table;
     // Every box placing, with the list of its positions through sameBoxes.
-    NodeTable<true> placings;
+    PlacingTable placings;
     OpenQueue queue;
     const std::uint32_t startEstimate = Estimate(level, start);
     if (startEstimate == Hopeless) {
         result.states = 1;
         return finish(Verdict::NoSolution);
     }
-    nodes.push_back({start, NoNode, 0, 0, 0, 0, false, startEstimate});
-    table.Insert(nodes, 0);
+    nodes.push_back({start, NoNode, NoNode, 0, 0});
     placings.Insert(nodes, 0);
     queue.push({startEstimate, startEstimate, 0, 0});
 
@@ -755,8 +784,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     int goalStand = 0, goalDir = 0;
 
     auto bytes = [&] {
-        return nodes.Bytes() + table.Bytes() + placings.Bytes()
-               + queue.Bytes();
+        return nodes.Bytes() + placings.Bytes() + queue.Bytes();
     };
     // The memory the search would take at its largest while it stores one
     // more position (newNode) or queues one more entry: counted before
@@ -764,7 +792,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     auto bytesForOneMore = [&](bool newNode, const QueueEntry& entry) {
         std::size_t more = queue.GrowthBytes(entry);
         if (newNode)
-            more += nodes.GrowthBytes() + table.GrowthBytes() + placings.GrowthBytes();
+            more += nodes.GrowthBytes() + placings.GrowthBytes();
         return bytes() + more;
     };
     // Every end of the search: how many positions and how much memory it took.
@@ -795,7 +823,11 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         return stop(Verdict::GaveUp);
     };
     Walks walks;
+    // The most steps each cell's player may take (-1 for none), and the
+    // cells that have one.
     std::array<std::int16_t, CellCount> slack;
+    slack.fill(-1);
+    std::array<int, CellCount> fromCells;
     std::size_t expanded = 0;
     while (!queue.empty()) {
         const QueueEntry entry = queue.pop();
@@ -813,10 +845,13 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         // waits in the queue with a total no larger than that path's; a
         // position reached again more cheaply after it was taken out is
         // opened again. So the end comes out by a cheapest path.
+        // An entry is current when it has the node's cost: both its totals
+        // hold the same estimate on top of the moves and pushes so far.
         Node& node = nodes[entry.node];
-        if (node.closed || entry.moves != node.moves + node.estimate || entry.pushes != node.pushes + node.estimate)
+        const std::uint32_t estimated = entry.moves - entry.depth;
+        if (IsClosed(node.key) || entry.depth != node.moves || entry.pushes != node.pushes + estimated)
             continue;
-        node.closed = true;
+        SetClosed(node.key, true);
         const Key key = node.key;
         const std::uint32_t moves = node.moves, pushes = node.pushes;
 
@@ -887,30 +922,38 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                 if (TooFewBoxesLeft(level, next, to))
                     continue;
 
-                const std::uint32_t found = table.Find(nodes, next);
+                // The positions stored with the same boxes: this one among
+                // them, or those whose player may walk here cheaply enough.
+                const std::uint32_t first = placings.Find(nodes, next);
+                std::uint32_t found = NoNode;
+                int candidates = 0, most = -1;
+                for (std::uint32_t other = first; other != NoNode; other = nodes[other].sameBoxes) {
+                    const Node& o = nodes[other];
+                    const int from = PlayerOf(o.key);
+                    if (from == box) {
+                        found = other;
+                        break;
+                    }
+                    if (o.moves > nextMoves)
+                        continue;
+                    // The most steps its player may take to here and still
+                    // be as cheap; those the walk on the board without
+                    // boxes already puts too far are left out.
+                    const int allowed = int(nextMoves - o.moves) - (o.pushes <= nextPushes ? 0 : 1);
+                    if (allowed < level.walk[std::size_t(from)][std::size_t(box)])
+                        continue;
+                    fromCells[std::size_t(candidates++)] = from;
+                    slack[std::size_t(from)] = std::int16_t(allowed);
+                    most = std::max(most, allowed);
+                }
                 if (found == NoNode) {
                     // A position with the same boxes from which the player
                     // walks here at no more cost makes this one needless:
                     // whatever follows here follows there after that walk,
                     // as cheaply, so no cheaper solution is lost.
-                    const std::uint32_t first = placings.Find(nodes, next);
-                    // For each, the most steps its player may take to here
-                    // and still be as cheap; those the walk on the board
-                    // without boxes already puts too far are left out.
-                    slack.fill(-1);
-                    int most = -1;
-                    for (std::uint32_t other = first; other != NoNode; other = nodes[other].sameBoxes) {
-                        const Node& o = nodes[other];
-                        if (o.moves > nextMoves)
-                            continue;
-                        const int from = PlayerOf(o.key);
-                        const int allowed = int(nextMoves - o.moves) - (o.pushes <= nextPushes ? 0 : 1);
-                        if (allowed < level.walk[std::size_t(from)][std::size_t(box)])
-                            continue;
-                        slack[std::size_t(from)] = std::int16_t(allowed);
-                        most = std::max(most, allowed);
-                    }
                     const bool needless = most >= 0 && ReachedWithin(level, next, box, slack, most);
+                    for (int c = 0; c < candidates; ++c)
+                        slack[std::size_t(fromCells[std::size_t(c)])] = -1;
                     if (needless)
                         continue;
                     if (nodes.size() >= limits.maxStates)
@@ -924,10 +967,9 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                     if (needed > limits.maxMemoryBytes)
                         return giveUp(Limit::Memory);
                     result.peakBytes = std::max(result.peakBytes, needed);
-                    nodes.push_back({next, entry.node, nextMoves, nextPushes, std::uint8_t(stand), std::uint8_t(dv),
-                                     false, estimate});
+                    SetHow(next, stand, dv);
+                    nodes.push_back({next, entry.node, NoNode, nextMoves, nextPushes});
                     const std::uint32_t added = std::uint32_t(nodes.size() - 1);
-                    table.Insert(nodes, added);
                     if (first == NoNode) {
                         placings.Insert(nodes, added);
                     } else {
@@ -936,17 +978,20 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                     }
                     queue.push(open);
                 } else {
+                    for (int c = 0; c < candidates; ++c)
+                        slack[std::size_t(fromCells[std::size_t(c)])] = -1;
                     Node& seen = nodes[found];
                     if (nextMoves < seen.moves || (nextMoves == seen.moves && nextPushes < seen.pushes)) {
-                        const QueueEntry again{nextMoves + seen.estimate, nextPushes + seen.estimate, nextMoves, found};
+                        // Rare: the estimate is worked out again rather than
+                        // kept in every node.
+                        const std::uint32_t estimate = Estimate(level, seen.key);
+                        const QueueEntry again{nextMoves + estimate, nextPushes + estimate, nextMoves, found};
                         if (bytesForOneMore(false, again) > limits.maxMemoryBytes)
                             return giveUp(Limit::Memory);
                         seen.moves = nextMoves;
                         seen.pushes = nextPushes;
                         seen.parent = entry.node;
-                        seen.stand = std::uint8_t(stand);
-                        seen.dir = std::uint8_t(dv);
-                        seen.closed = false;
+                        SetHow(seen.key, stand, dv);
                         queue.push(again);
                     }
                 }
