@@ -37,6 +37,9 @@ constexpr int StandShift = 48;
 constexpr int DirShift = 55;
 constexpr int ClosedShift = 57;
 constexpr std::uint64_t HowMask = std::uint64_t(0x3FF) << StandShift;
+// Bits 58..63: what the start of every solution adds (FirstPushSteps).
+constexpr int FirstPushShift = 58;
+constexpr std::uint32_t MaxFirstPushSteps = 63;
 
 struct Key {
     std::uint64_t lo = 0;
@@ -65,6 +68,11 @@ void SetPlayer(Key& k, int cell)
 int StandOf(const Key& k) { return int((k.hi >> StandShift) & PlayerMask); }
 int DirOf(const Key& k) { return int((k.hi >> DirShift) & 3); }
 bool IsClosed(const Key& k) { return (k.hi >> ClosedShift) & 1; }
+std::uint32_t FirstPushOf(const Key& k) { return std::uint32_t(k.hi >> FirstPushShift); }
+void SetFirstPush(Key& k, std::uint32_t steps)
+{
+    k.hi = (k.hi & ~(std::uint64_t(MaxFirstPushSteps) << FirstPushShift)) | std::uint64_t(steps) << FirstPushShift;
+}
 
 // How a position was reached; it is not expanded yet.
 void SetHow(Key& k, int stand, int dir)
@@ -121,6 +129,14 @@ struct StaticLevel {
 
     // The fewest steps of the player between two cells, boxes left out.
     std::array<std::array<std::uint8_t, CellCount>, CellCount> walk{};
+    // Whether a box on a cell may ever be pushed in a direction
+    // (CanEverPush) onto a cell from which a win is still possible: onto a
+    // live cell, or anywhere when there are more boxes than aims.
+    std::array<std::array<bool, 4>, CellCount> usefulPush{};
+    // Whether such a push brings the box nearer to some aim by push
+    // distances. A push that is not nearer to any aim leaves the cheapest
+    // matching where it was.
+    std::array<std::array<bool, 4>, CellCount> nearerPush{};
 };
 
 template <typename Visit>
@@ -382,6 +398,18 @@ void PrepareTables(StaticLevel& level)
     for (int cell = 0; cell < CellCount; ++cell)
         if (level.toAim[std::size_t(cell)] == Unreachable && level.cells[std::size_t(cell)] != ceWall)
             level.dead.Set(cell);
+    for (int cell = 0; cell < CellCount; ++cell)
+        for (int dv = 0; dv < 4; ++dv) {
+            const int to = Step(cell, Direction(dv));
+            level.usefulPush[std::size_t(cell)][std::size_t(dv)] =
+                CanEverPush(level.cells, cell, Direction(dv))
+                && (level.boxCount > level.aimCount || level.toAim[std::size_t(to)] != Unreachable);
+            bool nearer = level.toEachAim.empty(); // without the matching: any push may be
+            for (const auto& toThatAim : level.toEachAim)
+                nearer = nearer || (to >= 0 && toThatAim[std::size_t(to)] < toThatAim[std::size_t(cell)]);
+            level.nearerPush[std::size_t(cell)][std::size_t(dv)] =
+                level.usefulPush[std::size_t(cell)][std::size_t(dv)] && nearer;
+        }
 
     // The player's fewest steps between any two cells, boxes left out.
     Walks walks;
@@ -675,6 +703,62 @@ std::uint32_t Estimate(const StaticLevel& level, const Key& key)
     return pushes;
 }
 
+// What the start of every solution from a position not won yet adds to
+// the cheapest matching (Estimate) in moves, among the boxes of `key`; -1
+// when no box can be pushed usefully (usefulPush) at all.
+//
+// The solution starts with a walk, then a push. A push not nearer to any
+// aim (nearerPush) leaves the matching as it was, so what follows it takes
+// at least the matching again: the walk and the push are extra. A nearer
+// push lowers the matching by one at most, which the push itself pays for:
+// only the walk is extra. So the least of the walk to a nearer push and
+// one more than the walk to any useful push is extra in every solution. A
+// walk layer by layer that stops as soon as that is known.
+int FirstPushSteps(const StaticLevel& level, const Key& key, int from)
+{
+    // 2: a nearer push from this cell, 1: a useful one, 0: none.
+    auto pushesFrom = [&](int cell) {
+        int best = 0;
+        for (int dv = 0; dv < 4; ++dv) {
+            const int boxCell = Step(cell, Direction(dv));
+            if (boxCell < 0 || !HasBox(key, boxCell) || !level.usefulPush[std::size_t(boxCell)][std::size_t(dv)])
+                continue;
+            if (HasBox(key, Step(boxCell, Direction(dv)))) // usefulPush: a cell beyond
+                continue;
+            if (level.nearerPush[std::size_t(boxCell)][std::size_t(dv)])
+                return 2;
+            best = 1;
+        }
+        return best;
+    };
+    std::array<std::int16_t, CellCount> distance;
+    distance.fill(-1);
+    std::array<int, CellCount> queue;
+    std::size_t head = 0, tail = 0;
+    distance[std::size_t(from)] = 0;
+    queue[tail++] = from;
+    int anyPush = -1; // the walk to the first useful push
+    while (head < tail) {
+        const int cell = queue[head++];
+        const int here = distance[std::size_t(cell)];
+        if (anyPush >= 0 && here > anyPush)
+            return anyPush + 1;
+        const int push = pushesFrom(cell);
+        if (push == 2)
+            return here;
+        if (push == 1 && anyPush < 0)
+            anyPush = here;
+        for (int dv = 0; dv < 4; ++dv) {
+            const int to = level.step[std::size_t(cell)][std::size_t(dv)];
+            if (to < 0 || distance[std::size_t(to)] >= 0 || HasBox(key, to))
+                continue;
+            distance[std::size_t(to)] = std::int16_t(here + 1);
+            queue[tail++] = to;
+        }
+    }
+    return anyPush < 0 ? -1 : anyPush + 1;
+}
+
 // Whether the player, among the boxes of `key`, walks to `to` from some cell
 // in at most the steps `slack` gives that cell (-1: none); `most` is the
 // largest of them. A walk backwards from `to`, layer by layer, that stops
@@ -848,7 +932,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         // An entry is current when it has the node's cost: both its totals
         // hold the same estimate on top of the moves and pushes so far.
         Node& node = nodes[entry.node];
-        const std::uint32_t estimated = entry.moves - entry.depth;
+        const std::uint32_t estimated = entry.moves - entry.depth - FirstPushOf(node.key);
         if (IsClosed(node.key) || entry.depth != node.moves || entry.pushes != node.pushes + estimated)
             continue;
         SetClosed(node.key, true);
@@ -961,7 +1045,15 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                     const std::uint32_t estimate = Estimate(level, next);
                     if (estimate == Hopeless)
                         continue;
-                    const QueueEntry open{nextMoves + estimate, nextPushes + estimate, nextMoves,
+                    std::uint32_t extra = 0;
+                    if (estimate > 0) {
+                        const int steps = FirstPushSteps(level, next, box);
+                        if (steps < 0)
+                            continue; // no box can be pushed usefully any more
+                        extra = std::min(std::uint32_t(steps), MaxFirstPushSteps);
+                    }
+                    SetFirstPush(next, extra);
+                    const QueueEntry open{nextMoves + estimate + extra, nextPushes + estimate, nextMoves,
                                           std::uint32_t(nodes.size())};
                     const std::size_t needed = bytesForOneMore(true, open);
                     if (needed > limits.maxMemoryBytes)
@@ -985,7 +1077,8 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                         // Rare: the estimate is worked out again rather than
                         // kept in every node.
                         const std::uint32_t estimate = Estimate(level, seen.key);
-                        const QueueEntry again{nextMoves + estimate, nextPushes + estimate, nextMoves, found};
+                        const QueueEntry again{nextMoves + estimate + FirstPushOf(seen.key), nextPushes + estimate,
+                                               nextMoves, found};
                         if (bytesForOneMore(false, again) > limits.maxMemoryBytes)
                             return giveUp(Limit::Memory);
                         seen.moves = nextMoves;
