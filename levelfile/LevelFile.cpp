@@ -3,6 +3,7 @@
 #include "levelfile/Paths.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "levelfile/Errors.h"
 
@@ -84,9 +85,13 @@ TextLines BuildLevelLines(const std::string& title, ColorValue background, Color
     lines.emplace_back("x0123456789x");
     for (int row = 0; row < BoardRows; ++row) {
         std::string line(1, char('0' + row));
-        for (int column = 0; column < BoardColumns; ++column)
-            if (char c = CharFromCell(cells[CellIndex(column, row)]))
-                line += c;
+        for (int column = 0; column < BoardColumns; ++column) {
+            const CellCode code = cells[CellIndex(column, row)];
+            const char c = CharFromCell(code);
+            if (c == '\0') // a row one cell short would shift every cell after it
+                throw std::invalid_argument("a level file has no character for cell code " + std::to_string(int(code)));
+            line += c;
+        }
         line += 'x';
         lines.push_back(std::move(line));
     }

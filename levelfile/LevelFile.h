@@ -42,7 +42,8 @@ ColorValue LevelColor(const TextLines& lines, std::size_t i);
 // The 100 cells of a level from its lines. Never fails.
 BoardCells ReadBoardRows(const TextLines& lines);
 
-// The 17 lines of a level file.
+// The 17 lines of a level file. Cells a level file cannot hold (a box on a
+// one-way tile, codes beyond the file's) throw std::invalid_argument.
 TextLines BuildLevelLines(const std::string& title, ColorValue background, ColorValue lineA,
                           ColorValue lineB, const BoardCells& cells);
 

@@ -348,6 +348,12 @@ TEST(BuildLevelLines, WritesSeventeenLinesThatReadBack)
     TempDir dir;
     WriteTextLines(dir.File("l.qulev"), lines);
     EXPECT_EQ(ReadTextLines(dir.File("l.qulev"), LevelFileLimit), lines);
+
+    // a cell the file has no character for is refused, not left out
+    for (CellCode code : {BoxOnOneWay(dirUp), CellCode(42)}) {
+        cells[CellIndex(3, 3)] = code;
+        EXPECT_THROW(BuildLevelLines("T", 0, 0, 0, cells), std::invalid_argument) << int(code);
+    }
 }
 
 TEST(ReadGameBoard, LastPlayerCellWinsAndAimsAreCounted)

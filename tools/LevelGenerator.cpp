@@ -129,6 +129,9 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
         player = to;
     }
     BoardCells cells = BoardOf(ground, boxes);
+    // A level file has no character for a box on a one-way tile.
+    if (std::any_of(cells.begin(), cells.end(), IsBoxOnOneWay))
+        return std::nullopt;
     cells[std::size_t(player)] = cePlayer;
     // Not won at the start: at least one box off its aim.
     if (std::count(cells.begin(), cells.end(), ceAim) == 0)
