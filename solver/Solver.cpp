@@ -29,17 +29,13 @@ constexpr int HighBoxCells = CellCount - 64;    // box cells 64..99 in bits 0..3
 constexpr int PlayerShift = 40;                 // the player's cell in bits 40..46 of hi
 constexpr std::uint64_t PlayerMask = 0x7F;      // 7 bits: cells 0..99
 constexpr std::uint64_t HighBoxMask = (std::uint64_t(1) << HighBoxCells) - 1;
-// A stored position keeps in bits 48..57 of hi how it was reached: the
-// player's cell for the push that led to it (7 bits), the push's direction
-// (2 bits), and whether it has been expanded (1 bit). Positions are told
-// apart by their boxes and player only.
+// A stored position keeps in bits 48..56 of hi how it was reached: the
+// player's cell for the push that led to it (7 bits) and the push's
+// direction (2 bits). Positions are told apart by their boxes and player
+// only.
 constexpr int StandShift = 48;
 constexpr int DirShift = 55;
-constexpr int ClosedShift = 57;
-constexpr std::uint64_t HowMask = std::uint64_t(0x3FF) << StandShift;
-// Bits 58..63: what the start of every solution adds (FirstPushSteps).
-constexpr int FirstPushShift = 58;
-constexpr std::uint32_t MaxFirstPushSteps = 63;
+constexpr std::uint64_t HowMask = std::uint64_t(0x1FF) << StandShift;
 
 struct Key {
     std::uint64_t lo = 0;
@@ -67,23 +63,11 @@ void SetPlayer(Key& k, int cell)
 
 int StandOf(const Key& k) { return int((k.hi >> StandShift) & PlayerMask); }
 int DirOf(const Key& k) { return int((k.hi >> DirShift) & 3); }
-bool IsClosed(const Key& k) { return (k.hi >> ClosedShift) & 1; }
-std::uint32_t FirstPushOf(const Key& k) { return std::uint32_t(k.hi >> FirstPushShift); }
-void SetFirstPush(Key& k, std::uint32_t steps)
-{
-    k.hi = (k.hi & ~(std::uint64_t(MaxFirstPushSteps) << FirstPushShift)) | std::uint64_t(steps) << FirstPushShift;
-}
 
-// How a position was reached; it is not expanded yet.
+// How a position was reached.
 void SetHow(Key& k, int stand, int dir)
 {
     k.hi = (k.hi & ~HowMask) | std::uint64_t(stand) << StandShift | std::uint64_t(dir) << DirShift;
-}
-
-void SetClosed(Key& k, bool closed)
-{
-    const std::uint64_t bit = std::uint64_t(1) << ClosedShift;
-    k.hi = closed ? (k.hi | bit) : (k.hi & ~bit);
 }
 
 struct Mask {
@@ -556,31 +540,51 @@ private:
     std::size_t count_ = 0;
 };
 
+// A position waiting in the queue, not stored yet: the push that leads to
+// it from a stored position, its cost so far and its estimate.
 struct QueueEntry {
-    std::uint32_t moves;  // so far plus the estimate of what is left
-    std::uint32_t pushes; // likewise
-    std::uint32_t depth;  // moves so far
-    std::uint32_t node;   // NoNode: the goal
+    std::uint32_t moves;    // so far plus the estimate of what is left
+    std::uint32_t pushes;   // likewise
+    std::uint32_t depth;    // moves so far
+    std::uint32_t parent;   // the stored position the push starts from; NoNode: the goal, Start: the start
+    std::uint32_t stand;    // where the player stands for the push
+    std::uint32_t dir;      // and its direction
+    std::uint32_t estimate; // the estimate of pushes (Estimate) in `pushes`
 };
 
 // The open positions, cheapest first by the estimated total (moves, then
-// pushes), among equals the deeper first: a heap of 12-byte items in a
+// pushes), among equals the deeper first: a heap of 16-byte items in a
 // deque, which grows a block at a time instead of moving everything into
 // a block twice as large.
 class OpenQueue {
 public:
     bool empty() const { return heap_.empty(); }
+    std::size_t size() const { return heap_.size(); }
     std::size_t Bytes() const { return heap_.size() * sizeof(Item) + BlockBytes; }
     // What pushing one more entry adds at most: a block, and the deque's
     // table of blocks when that grows.
-    std::size_t GrowthBytes(const QueueEntry&) const
+    std::size_t GrowthBytes() const
     {
         return BlockBytes + (heap_.size() * sizeof(Item) / BlockBytes + 1) * 2 * sizeof(void*);
     }
+    // Leaves out every entry whose totals are no less than (moves, pushes).
+    void DropNoCheaperThan(std::uint32_t moves, std::uint32_t pushes)
+    {
+        const std::uint64_t limit = std::uint64_t(moves) << 40 | std::uint64_t(pushes & Field) << 20;
+        heap_.erase(std::remove_if(heap_.begin(), heap_.end(),
+                                   [&](const Item& item) {
+                                       return (std::uint64_t(item.high) << 32 | item.low) >= limit;
+                                   }),
+                    heap_.end());
+        heap_.shrink_to_fit();
+        std::make_heap(heap_.begin(), heap_.end(), Later);
+    }
     void push(const QueueEntry& e)
     {
-        const std::uint64_t key = KeyOf(e);
-        heap_.push_back({std::uint32_t(key >> 32), std::uint32_t(key), e.node});
+        const std::uint64_t key = std::uint64_t(e.moves) << 40 | std::uint64_t(e.pushes & Field) << 20
+                                  | (Field - (e.depth & Field));
+        heap_.push_back({std::uint32_t(key >> 32), std::uint32_t(key), e.parent,
+                         e.stand | e.dir << 7 | e.estimate << 9});
         std::push_heap(heap_.begin(), heap_.end(), Later);
     }
     QueueEntry pop()
@@ -589,29 +593,31 @@ public:
         const Item item = heap_.back();
         heap_.pop_back();
         const std::uint64_t key = std::uint64_t(item.high) << 32 | item.low;
-        return {std::uint32_t(key >> 40), std::uint32_t(key >> 20) & Field, Field - (std::uint32_t(key) & Field),
-                item.node};
+        return {std::uint32_t(key >> 40),          std::uint32_t(key >> 20) & Field,
+                Field - (std::uint32_t(key) & Field), item.parent,
+                item.push & 0x7F,                   (item.push >> 7) & 3,
+                item.push >> 9};
     }
 
 private:
-    // The order key in two halves, so that an item takes 12 bytes.
+    // The order key in two halves, the parent, and the push with the
+    // estimate (stand 7 bits, direction 2, estimate the rest).
     struct Item {
         std::uint32_t high, low;
-        std::uint32_t node;
+        std::uint32_t parent;
+        std::uint32_t push;
     };
-    static_assert(sizeof(Item) == 12);
+    static_assert(sizeof(Item) == 16);
     static constexpr std::size_t BlockBytes = 512; // a block of the deque
     static bool Later(const Item& a, const Item& b)
     {
         if (a.high != b.high)
             return a.high > b.high;
-        return a.low != b.low ? a.low > b.low : a.node > b.node;
+        if (a.low != b.low)
+            return a.low > b.low;
+        return a.parent != b.parent ? a.parent > b.parent : a.push > b.push;
     }
     static constexpr std::uint32_t Field = 0xFFFFF;
-    static std::uint64_t KeyOf(const QueueEntry& e)
-    {
-        return std::uint64_t(e.moves) << 40 | std::uint64_t(e.pushes & Field) << 20 | (Field - (e.depth & Field));
-    }
     std::deque<Item> heap_;
 };
 
@@ -850,8 +856,11 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         return finish(Verdict::Invalid);
     PrepareTables(level);
 
+    // The positions taken from the queue, each stored when it is expanded;
+    // every box placing among them, with the list of its positions through
+    // sameBoxes. Positions that wait in the queue are kept there only as
+    // the push that leads to them.
     NodeStore nodes;
-    // Every box placing, with the list of its positions through sameBoxes.
     PlacingTable placings;
     OpenQueue queue;
     const std::uint32_t startEstimate = Estimate(level, start);
@@ -859,9 +868,8 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         result.states = 1;
         return finish(Verdict::NoSolution);
     }
-    nodes.push_back({start, NoNode, NoNode, 0, 0});
-    placings.Insert(nodes, 0);
-    queue.push({startEstimate, startEstimate, 0, 0});
+    constexpr std::uint32_t Start = NoNode - 1;
+    queue.push({startEstimate, startEstimate, 0, Start, 0, 0, startEstimate});
 
     // The goal: the push that ends the level, from the node it leaves.
     std::uint32_t goalParent = NoNode, goalMoves = 0, goalPushes = 0;
@@ -873,11 +881,8 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     // The memory the search would take at its largest while it stores one
     // more position (newNode) or queues one more entry: counted before
     // anything grows, so that the limit holds for the whole process.
-    auto bytesForOneMore = [&](bool newNode, const QueueEntry& entry) {
-        std::size_t more = queue.GrowthBytes(entry);
-        if (newNode)
-            more += nodes.GrowthBytes() + placings.GrowthBytes();
-        return bytes() + more;
+    auto bytesForOneMore = [&](bool newNode) {
+        return bytes() + (newNode ? nodes.GrowthBytes() + placings.GrowthBytes() : queue.GrowthBytes());
     };
     // Every end of the search: how many positions and how much memory it took.
     auto stop = [&](Verdict verdict) {
@@ -906,18 +911,68 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         result.movesAtLeast = int(movesAtLeast);
         return stop(Verdict::GaveUp);
     };
-    Walks walks;
+
     // The most steps each cell's player may take (-1 for none), and the
     // cells that have one.
     std::array<std::int16_t, CellCount> slack;
     slack.fill(-1);
     std::array<int, CellCount> fromCells;
+    // The stored position with the boxes of `key` and its player (found),
+    // or whether one with the same boxes makes it needless at this cost: a
+    // position with the same boxes from which the player walks here at no
+    // more cost (moves, then pushes). Whatever follows here follows there
+    // after that walk, as cheaply, and every stored position is expanded,
+    // so no cheaper solution is lost.
+    struct Seen {
+        std::uint32_t first = NoNode; // the first stored node with these boxes
+        std::uint32_t found = NoNode;
+        bool needless = false;
+    };
+    auto lookUp = [&](const Key& key, std::uint32_t moves, std::uint32_t pushes) {
+        Seen seen;
+        seen.first = placings.Find(nodes, key);
+        const int player = PlayerOf(key);
+        int candidates = 0, most = -1;
+        for (std::uint32_t other = seen.first; other != NoNode; other = nodes[other].sameBoxes) {
+            const Node& o = nodes[other];
+            const int from = PlayerOf(o.key);
+            if (from == player) {
+                seen.found = other;
+                break;
+            }
+            if (o.moves > moves)
+                continue;
+            // The most steps its player may take to here and still be as
+            // cheap; those the walk on the board without boxes already
+            // puts too far are left out.
+            const int allowed = int(moves - o.moves) - (o.pushes <= pushes ? 0 : 1);
+            if (allowed < level.walk[std::size_t(from)][std::size_t(player)])
+                continue;
+            fromCells[std::size_t(candidates++)] = from;
+            slack[std::size_t(from)] = std::int16_t(allowed);
+            most = std::max(most, allowed);
+        }
+        if (seen.found == NoNode)
+            seen.needless = most >= 0 && ReachedWithin(level, key, player, slack, most);
+        for (int c = 0; c < candidates; ++c)
+            slack[std::size_t(fromCells[std::size_t(c)])] = -1;
+        return seen;
+    };
+    auto cheaper = [](std::uint32_t moves, std::uint32_t pushes, const Node& than) {
+        return moves < than.moves || (moves == than.moves && pushes < than.pushes);
+    };
+    // Whether totals (moves, pushes) are no less than the cheapest end found.
+    auto noCheaperThanGoal = [&](std::uint32_t moves, std::uint32_t pushes) {
+        return goalParent != NoNode && (moves > goalMoves || (moves == goalMoves && pushes >= goalPushes));
+    };
+
+    Walks walks;
     std::size_t expanded = 0;
     while (!queue.empty()) {
         const QueueEntry entry = queue.pop();
         // The cheapest total waiting is no more than the cheapest solution.
         movesAtLeast = std::max(movesAtLeast, entry.moves);
-        if (entry.node == NoNode) {
+        if (entry.parent == NoNode) {
             // The cheapest thing left is the end of the level.
             result.moves = RebuildMoves(level, nodes, goalParent, goalStand, goalDir);
             result.pushes = int(goalPushes);
@@ -926,18 +981,48 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         // Positions come out cheapest first by (moves, pushes) with the
         // estimates added. The estimates never exceed what is still needed,
         // so while a cheaper path to the end exists, some position on it
-        // waits in the queue with a total no larger than that path's; a
-        // position reached again more cheaply after it was taken out is
-        // opened again. So the end comes out by a cheapest path.
-        // An entry is current when it has the node's cost: both its totals
-        // hold the same estimate on top of the moves and pushes so far.
-        Node& node = nodes[entry.node];
-        const std::uint32_t estimated = entry.moves - entry.depth - FirstPushOf(node.key);
-        if (IsClosed(node.key) || entry.depth != node.moves || entry.pushes != node.pushes + estimated)
-            continue;
-        SetClosed(node.key, true);
-        const Key key = node.key;
-        const std::uint32_t moves = node.moves, pushes = node.pushes;
+        // waits in the queue with a total no larger than that path's. A
+        // position that comes out again is expanded again only when it
+        // comes more cheaply than before. So the end comes out by a
+        // cheapest path.
+        Key key = start;
+        const std::uint32_t moves = entry.depth, pushes = entry.pushes - entry.estimate;
+        if (entry.parent != Start) {
+            key = nodes[entry.parent].key;
+            const int box = Step(int(entry.stand), Direction(entry.dir));
+            SetBox(key, box, false);
+            SetBox(key, Step(box, Direction(entry.dir)), true);
+            SetPlayer(key, box);
+            SetHow(key, int(entry.stand), int(entry.dir));
+        }
+        const Seen seen = lookUp(key, moves, pushes);
+        std::uint32_t at = seen.found;
+        if (at != NoNode) {
+            Node& again = nodes[at];
+            if (!cheaper(moves, pushes, again))
+                continue;
+            again.moves = moves;
+            again.pushes = pushes;
+            again.parent = entry.parent;
+            again.key = key;
+        } else {
+            if (seen.needless)
+                continue;
+            if (nodes.size() >= limits.maxStates)
+                return giveUp(Limit::States);
+            const std::size_t needed = bytesForOneMore(true);
+            if (needed > limits.maxMemoryBytes)
+                return giveUp(Limit::Memory);
+            result.peakBytes = std::max(result.peakBytes, needed);
+            nodes.push_back({key, entry.parent == Start ? NoNode : entry.parent, NoNode, moves, pushes});
+            at = std::uint32_t(nodes.size() - 1);
+            if (seen.first == NoNode) {
+                placings.Insert(nodes, at);
+            } else {
+                nodes[at].sameBoxes = nodes[seen.first].sameBoxes;
+                nodes[seen.first].sameBoxes = at;
+            }
+        }
 
         if ((++expanded & 255) == 0) {
             if (cancel && cancel->load(std::memory_order_relaxed))
@@ -965,7 +1050,6 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                 const MoveCheck check = CheckMove(board, stand % BoardColumns, stand / BoardColumns, d);
                 if (check.kind != MoveKind::Push)
                     continue;
-                // The push itself by the rules.
                 // The push itself by the rules, tried on the board and undone.
                 int aims = aimsLeft;
                 const int boxCell = CellIndex(check.targetX, check.targetY);
@@ -982,15 +1066,17 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                     const bool better = goalParent == NoNode || nextMoves < goalMoves
                                         || (nextMoves == goalMoves && nextPushes < goalPushes);
                     if (better) {
-                        const QueueEntry goal{nextMoves, nextPushes, nextMoves, NoNode};
-                        if (bytesForOneMore(false, goal) > limits.maxMemoryBytes)
+                        if (bytesForOneMore(false) > limits.maxMemoryBytes)
                             return giveUp(Limit::Memory);
-                        goalParent = entry.node;
+                        goalParent = at;
                         goalMoves = nextMoves;
                         goalPushes = nextPushes;
                         goalStand = stand;
                         goalDir = dv;
-                        queue.push(goal);
+                        // What waits at no less cost can never come out
+                        // before this end, nor lead to a cheaper one.
+                        queue.DropNoCheaperThan(goalMoves, goalPushes);
+                        queue.push({nextMoves, nextPushes, nextMoves, NoNode, 0, 0, 0});
                     }
                     continue;
                 }
@@ -1002,92 +1088,36 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                 SetBox(next, box, false);
                 SetBox(next, to, true);
                 SetPlayer(next, box);
-
                 if (TooFewBoxesLeft(level, next, to))
                     continue;
-
-                // The positions stored with the same boxes: this one among
-                // them, or those whose player may walk here cheaply enough.
-                const std::uint32_t first = placings.Find(nodes, next);
-                std::uint32_t found = NoNode;
-                int candidates = 0, most = -1;
-                for (std::uint32_t other = first; other != NoNode; other = nodes[other].sameBoxes) {
-                    const Node& o = nodes[other];
-                    const int from = PlayerOf(o.key);
-                    if (from == box) {
-                        found = other;
-                        break;
-                    }
-                    if (o.moves > nextMoves)
-                        continue;
-                    // The most steps its player may take to here and still
-                    // be as cheap; those the walk on the board without
-                    // boxes already puts too far are left out.
-                    const int allowed = int(nextMoves - o.moves) - (o.pushes <= nextPushes ? 0 : 1);
-                    if (allowed < level.walk[std::size_t(from)][std::size_t(box)])
-                        continue;
-                    fromCells[std::size_t(candidates++)] = from;
-                    slack[std::size_t(from)] = std::int16_t(allowed);
-                    most = std::max(most, allowed);
+                // Not queued when it cannot lead to a cheaper end than one
+                // found already: one push lowers the estimate by one at
+                // most, so that is known before the estimate is.
+                const std::uint32_t lower = entry.estimate > 0 ? entry.estimate - 1 : 0;
+                if (noCheaperThanGoal(nextMoves + lower, nextPushes + lower))
+                    continue;
+                // Nor when a stored position makes it needless or is there
+                // already as cheaply; otherwise it is looked at again when
+                // it comes out.
+                const Seen early = lookUp(next, nextMoves, nextPushes);
+                if (early.needless || (early.found != NoNode && !cheaper(nextMoves, nextPushes, nodes[early.found])))
+                    continue;
+                const std::uint32_t estimate = Estimate(level, next);
+                if (estimate == Hopeless)
+                    continue;
+                std::uint32_t extra = 0;
+                if (estimate > 0) {
+                    const int steps = FirstPushSteps(level, next, box);
+                    if (steps < 0)
+                        continue; // no box can be pushed usefully any more
+                    extra = std::uint32_t(steps);
                 }
-                if (found == NoNode) {
-                    // A position with the same boxes from which the player
-                    // walks here at no more cost makes this one needless:
-                    // whatever follows here follows there after that walk,
-                    // as cheaply, so no cheaper solution is lost.
-                    const bool needless = most >= 0 && ReachedWithin(level, next, box, slack, most);
-                    for (int c = 0; c < candidates; ++c)
-                        slack[std::size_t(fromCells[std::size_t(c)])] = -1;
-                    if (needless)
-                        continue;
-                    if (nodes.size() >= limits.maxStates)
-                        return giveUp(Limit::States);
-                    const std::uint32_t estimate = Estimate(level, next);
-                    if (estimate == Hopeless)
-                        continue;
-                    std::uint32_t extra = 0;
-                    if (estimate > 0) {
-                        const int steps = FirstPushSteps(level, next, box);
-                        if (steps < 0)
-                            continue; // no box can be pushed usefully any more
-                        extra = std::min(std::uint32_t(steps), MaxFirstPushSteps);
-                    }
-                    SetFirstPush(next, extra);
-                    const QueueEntry open{nextMoves + estimate + extra, nextPushes + estimate, nextMoves,
-                                          std::uint32_t(nodes.size())};
-                    const std::size_t needed = bytesForOneMore(true, open);
-                    if (needed > limits.maxMemoryBytes)
-                        return giveUp(Limit::Memory);
-                    result.peakBytes = std::max(result.peakBytes, needed);
-                    SetHow(next, stand, dv);
-                    nodes.push_back({next, entry.node, NoNode, nextMoves, nextPushes});
-                    const std::uint32_t added = std::uint32_t(nodes.size() - 1);
-                    if (first == NoNode) {
-                        placings.Insert(nodes, added);
-                    } else {
-                        nodes[added].sameBoxes = nodes[first].sameBoxes;
-                        nodes[first].sameBoxes = added;
-                    }
-                    queue.push(open);
-                } else {
-                    for (int c = 0; c < candidates; ++c)
-                        slack[std::size_t(fromCells[std::size_t(c)])] = -1;
-                    Node& seen = nodes[found];
-                    if (nextMoves < seen.moves || (nextMoves == seen.moves && nextPushes < seen.pushes)) {
-                        // Rare: the estimate is worked out again rather than
-                        // kept in every node.
-                        const std::uint32_t estimate = Estimate(level, seen.key);
-                        const QueueEntry again{nextMoves + estimate + FirstPushOf(seen.key), nextPushes + estimate,
-                                               nextMoves, found};
-                        if (bytesForOneMore(false, again) > limits.maxMemoryBytes)
-                            return giveUp(Limit::Memory);
-                        seen.moves = nextMoves;
-                        seen.pushes = nextPushes;
-                        seen.parent = entry.node;
-                        SetHow(seen.key, stand, dv);
-                        queue.push(again);
-                    }
-                }
+                if (noCheaperThanGoal(nextMoves + estimate + extra, nextPushes + estimate))
+                    continue;
+                if (bytesForOneMore(false) > limits.maxMemoryBytes)
+                    return giveUp(Limit::Memory);
+                queue.push({nextMoves + estimate + extra, nextPushes + estimate, nextMoves, at, std::uint32_t(stand),
+                            std::uint32_t(dv), estimate});
             }
         }
     }
