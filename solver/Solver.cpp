@@ -624,30 +624,109 @@ private:
 constexpr std::uint32_t Hopeless = 0xFFFFFFFFu;
 
 // The cheapest way to give every aim a box of its own, by push distances
-// (rows: aims, columns: boxes, rows <= columns); Hopeless when no way
-// exists. The Hungarian method with potentials, O(rows^2 * columns).
-std::uint32_t CheapestMatching(const StaticLevel& level, const int* boxes, int count)
-{
-    constexpr int Big = 1 << 20;
-    const int n = int(level.toEachAim.size()), m = count;
-    std::array<int, MaxMatchedAims + 1> u{};
-    std::array<int, CellCount + 1> v{}, owner{}, way{}, minimum{};
-    std::array<bool, CellCount + 1> used{};
-    for (int row = 1; row <= n; ++row) {
-        owner[0] = row;
+// (rows: aims, columns: boxes, rows <= columns), with the potentials that
+// prove it cheapest: the Hungarian method, kept so that a position one push
+// away can start from it.
+class Matching {
+public:
+    // From nothing, O(rows^2 * columns). The cost, or Hopeless when no way
+    // exists.
+    std::uint32_t Solve(const StaticLevel& level, const int* boxes, int count)
+    {
+        rows_ = int(level.toEachAim.size());
+        columns_ = count;
+        for (int j = 0; j < count; ++j)
+            boxes_[std::size_t(j)] = boxes[j];
+        std::fill(u_.begin(), u_.begin() + rows_ + 1, 0);
+        std::fill(v_.begin(), v_.begin() + columns_ + 1, 0);
+        std::fill(owner_.begin(), owner_.begin() + columns_ + 1, 0);
+        for (int row = 1; row <= rows_; ++row)
+            Augment(level, row);
+        return Cost(level);
+    }
+
+    // The same with the box of `column` (from 0) moved to `to`, from this
+    // solved matching (left as it is), in `scratch`. The potentials stay
+    // feasible once that column's is set to its smallest reduced cost (at
+    // most 0 with more boxes than aims); if the column's row is no longer
+    // tight, that row alone is matched again, O(rows * columns). The
+    // result is the cheapest when the potentials prove it (Proven);
+    // otherwise it is solved from nothing.
+    std::uint32_t Moved(const StaticLevel& level, int column, int to, Matching& scratch) const
+    {
+        scratch.rows_ = rows_;
+        scratch.columns_ = columns_;
+        const std::size_t n = std::size_t(rows_) + 1, m = std::size_t(columns_) + 1;
+        std::copy(u_.begin(), u_.begin() + n, scratch.u_.begin());
+        std::copy(v_.begin(), v_.begin() + m, scratch.v_.begin());
+        std::copy(owner_.begin(), owner_.begin() + m, scratch.owner_.begin());
+        std::copy(boxes_.begin(), boxes_.begin() + columns_, scratch.boxes_.begin());
+        scratch.boxes_[std::size_t(column)] = to;
+        const int j = column + 1;
+        int lowest = std::numeric_limits<int>::max();
+        for (int row = 1; row <= rows_; ++row)
+            lowest = std::min(lowest, scratch.CostAt(level, row, j) - scratch.u_[std::size_t(row)]);
+        if (columns_ > rows_)
+            lowest = std::min(lowest, 0);
+        scratch.v_[std::size_t(j)] = lowest;
+        const int row = scratch.owner_[std::size_t(j)];
+        if (row != 0 && scratch.CostAt(level, row, j) - scratch.u_[std::size_t(row)] - lowest != 0) {
+            scratch.owner_[std::size_t(j)] = 0;
+            scratch.Augment(level, row);
+        }
+        if (!scratch.Proven())
+            return scratch.Solve(level, scratch.boxes_.data(), columns_);
+        return scratch.Cost(level);
+    }
+
+    // The column (from 0) of the box on `cell`, or -1.
+    int ColumnOf(int cell) const
+    {
+        for (int j = 0; j < columns_; ++j)
+            if (boxes_[std::size_t(j)] == cell)
+                return j;
+        return -1;
+    }
+
+private:
+    static constexpr int Big = 1 << 20;
+    // With every reduced cost at least 0 and every matched pair tight (kept
+    // by Augment and Moved), the matching is the cheapest when, with more
+    // boxes than aims, no column's potential is above 0 and every box left
+    // over has 0: the conditions of the linear program's dual.
+    bool Proven() const
+    {
+        if (columns_ == rows_)
+            return true;
+        for (int j = 1; j <= columns_; ++j)
+            if (v_[std::size_t(j)] > 0 || (owner_[std::size_t(j)] == 0 && v_[std::size_t(j)] != 0))
+                return false;
+        return true;
+    }
+    int CostAt(const StaticLevel& level, int row, int column) const
+    {
+        const std::int16_t d = level.toEachAim[std::size_t(row - 1)][std::size_t(boxes_[std::size_t(column - 1)])];
+        return d == Unreachable ? Big : d;
+    }
+    // Gives `row` a column by a cheapest augmenting path, keeping the
+    // potentials feasible and every matched pair tight.
+    void Augment(const StaticLevel& level, int row)
+    {
+        const int m = columns_;
+        std::array<int, CellCount + 1> way, minimum;
+        std::array<bool, CellCount + 1> used;
+        owner_[0] = row;
         int column = 0;
         std::fill(minimum.begin(), minimum.begin() + m + 1, std::numeric_limits<int>::max());
         std::fill(used.begin(), used.begin() + m + 1, false);
         do {
             used[std::size_t(column)] = true;
-            const int r = owner[std::size_t(column)];
-            const auto& rowDistance = level.toEachAim[std::size_t(r - 1)];
+            const int r = owner_[std::size_t(column)];
             int delta = std::numeric_limits<int>::max(), next = 0;
             for (int j = 1; j <= m; ++j) {
                 if (used[std::size_t(j)])
                     continue;
-                const std::int16_t d = rowDistance[std::size_t(boxes[j - 1])];
-                const int cost = (d == Unreachable ? Big : d) - u[std::size_t(r)] - v[std::size_t(j)];
+                const int cost = CostAt(level, r, j) - u_[std::size_t(r)] - v_[std::size_t(j)];
                 if (cost < minimum[std::size_t(j)]) {
                     minimum[std::size_t(j)] = cost;
                     way[std::size_t(j)] = column;
@@ -659,44 +738,53 @@ std::uint32_t CheapestMatching(const StaticLevel& level, const int* boxes, int c
             }
             for (int j = 0; j <= m; ++j) {
                 if (used[std::size_t(j)]) {
-                    u[std::size_t(owner[std::size_t(j)])] += delta;
-                    v[std::size_t(j)] -= delta;
+                    u_[std::size_t(owner_[std::size_t(j)])] += delta;
+                    v_[std::size_t(j)] -= delta;
                 } else {
                     minimum[std::size_t(j)] -= delta;
                 }
             }
             column = next;
-        } while (owner[std::size_t(column)] != 0);
+        } while (owner_[std::size_t(column)] != 0);
         do {
             const int previous = way[std::size_t(column)];
-            owner[std::size_t(column)] = owner[std::size_t(previous)];
+            owner_[std::size_t(column)] = owner_[std::size_t(previous)];
             column = previous;
         } while (column != 0);
     }
-    int total = 0;
-    for (int j = 1; j <= m; ++j)
-        if (owner[std::size_t(j)] != 0) {
-            const std::int16_t d = level.toEachAim[std::size_t(owner[std::size_t(j)] - 1)][std::size_t(boxes[j - 1])];
-            if (d == Unreachable)
-                return Hopeless;
-            total += d;
-        }
-    return std::uint32_t(total);
-}
+    std::uint32_t Cost(const StaticLevel& level) const
+    {
+        std::uint32_t total = 0;
+        for (int j = 1; j <= columns_; ++j)
+            if (owner_[std::size_t(j)] != 0) {
+                const int cost = CostAt(level, owner_[std::size_t(j)], j);
+                if (cost == Big)
+                    return Hopeless;
+                total += std::uint32_t(cost);
+            }
+        return total;
+    }
+
+    int rows_ = 0, columns_ = 0;
+    std::array<int, MaxMatchedAims + 1> u_;
+    std::array<int, CellCount + 1> v_, owner_;
+    std::array<int, CellCount> boxes_;
+};
 
 // A lower bound on the pushes still needed, and so on the moves; Hopeless
 // when the boxes cannot cover the aims at all. With few enough aims: the
-// cheapest way to give every aim a box of its own, by push distances.
-// Otherwise the sum of the smallest push distances to any aim of as many
-// boxes as there are aims. One push changes either by at most one.
-std::uint32_t Estimate(const StaticLevel& level, const Key& key)
+// cheapest way to give every aim a box of its own, by push distances
+// (left in `matching`). Otherwise the sum of the smallest push distances to
+// any aim of as many boxes as there are aims. One push changes either by
+// at most one.
+std::uint32_t Estimate(const StaticLevel& level, const Key& key, Matching& matching)
 {
     std::array<int, CellCount> boxes;
     int count = 0;
     ForEachBox(key, [&](int cell) { boxes[std::size_t(count++)] = cell; });
     std::uint32_t pushes = 0;
     if (!level.toEachAim.empty()) {
-        pushes = CheapestMatching(level, boxes.data(), count);
+        pushes = matching.Solve(level, boxes.data(), count);
     } else {
         std::array<std::int16_t, CellCount> distances;
         for (int b = 0; b < count; ++b)
@@ -839,22 +927,31 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
     return SolvePosition(cells, -1, limits, cancel, progress);
 }
 
-SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverLimits& limits,
-                          const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress)
+namespace {
+
+// How a search runs: the exact one, or a quick one that finds some end.
+struct SearchMode {
+    // The estimate counts this many times in the order of the queue. Above
+    // one the search heads for the end greedily: the end it finds costs at
+    // most that many times the cheapest, and no estimate it reports holds.
+    std::uint32_t weight = 1;
+    // The cost of an end known to exist (moves, pushes): nothing costlier
+    // is queued.
+    bool bounded = false;
+    std::uint32_t boundMoves = 0, boundPushes = 0;
+};
+
+// The search from `start`; everything of the result but `seconds` and
+// `problem`. `started`: when the check began, for the time limit.
+SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimits& limits,
+                   const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress,
+                   std::chrono::steady_clock::time_point started, const SearchMode& mode)
 {
-    const auto started = std::chrono::steady_clock::now();
     SolveResult result;
     auto finish = [&](Verdict verdict) {
         result.verdict = verdict;
-        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         return result;
     };
-
-    StaticLevel level;
-    Key start;
-    if (playerCell >= CellCount || !ReadLevel(cells, level, start, result.problem, playerCell))
-        return finish(Verdict::Invalid);
-    PrepareTables(level);
 
     // The positions taken from the queue, each stored when it is expanded;
     // every box placing among them, with the list of its positions through
@@ -863,13 +960,16 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     NodeStore nodes;
     PlacingTable placings;
     OpenQueue queue;
-    const std::uint32_t startEstimate = Estimate(level, start);
+    // The matching of the position being expanded, solved when a push from
+    // it needs an estimate, and the matching of such a push.
+    Matching matching, pushed;
+    const std::uint32_t startEstimate = Estimate(level, start, matching);
     if (startEstimate == Hopeless) {
         result.states = 1;
         return finish(Verdict::NoSolution);
     }
     constexpr std::uint32_t Start = NoNode - 1;
-    queue.push({startEstimate, startEstimate, 0, Start, 0, 0, startEstimate});
+    queue.push({startEstimate * mode.weight, startEstimate, 0, Start, 0, 0, startEstimate});
 
     // The goal: the push that ends the level, from the node it leaves.
     std::uint32_t goalParent = NoNode, goalMoves = 0, goalPushes = 0;
@@ -961,10 +1061,14 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     auto cheaper = [](std::uint32_t moves, std::uint32_t pushes, const Node& than) {
         return moves < than.moves || (moves == than.moves && pushes < than.pushes);
     };
-    // Whether totals (moves, pushes) are no less than the cheapest end found.
+    // Whether totals (moves, pushes) are no less than the cheapest end
+    // found, or more than the bound.
     auto noCheaperThanGoal = [&](std::uint32_t moves, std::uint32_t pushes) {
+        if (mode.bounded && (moves > mode.boundMoves || (moves == mode.boundMoves && pushes > mode.boundPushes)))
+            return true;
         return goalParent != NoNode && (moves > goalMoves || (moves == goalMoves && pushes >= goalPushes));
     };
+    const bool exact = mode.weight == 1;
 
     Walks walks;
     std::size_t expanded = 0;
@@ -1040,6 +1144,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         std::array<int, CellCount> boxes;
         int boxCount = 0;
         ForEachBox(key, [&](int cell) { boxes[std::size_t(boxCount++)] = cell; });
+        bool matched = false;
         for (int b = 0; b < boxCount; ++b) {
             for (int dv = 0; dv < 4; ++dv) {
                 const Direction d = Direction(dv);
@@ -1075,7 +1180,8 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                         goalDir = dv;
                         // What waits at no less cost can never come out
                         // before this end, nor lead to a cheaper one.
-                        queue.DropNoCheaperThan(goalMoves, goalPushes);
+                        if (exact)
+                            queue.DropNoCheaperThan(goalMoves, goalPushes);
                         queue.push({nextMoves, nextPushes, nextMoves, NoNode, 0, 0, 0});
                     }
                     continue;
@@ -1094,7 +1200,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                 // found already: one push lowers the estimate by one at
                 // most, so that is known before the estimate is.
                 const std::uint32_t lower = entry.estimate > 0 ? entry.estimate - 1 : 0;
-                if (noCheaperThanGoal(nextMoves + lower, nextPushes + lower))
+                if (exact && noCheaperThanGoal(nextMoves + lower, nextPushes + lower))
                     continue;
                 // Nor when a stored position makes it needless or is there
                 // already as cheaply; otherwise it is looked at again when
@@ -1102,7 +1208,16 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                 const Seen early = lookUp(next, nextMoves, nextPushes);
                 if (early.needless || (early.found != NoNode && !cheaper(nextMoves, nextPushes, nodes[early.found])))
                     continue;
-                const std::uint32_t estimate = Estimate(level, next);
+                std::uint32_t estimate;
+                if (level.toEachAim.empty()) {
+                    estimate = Estimate(level, next, pushed);
+                } else {
+                    if (!matched) {
+                        matching.Solve(level, boxes.data(), boxCount);
+                        matched = true;
+                    }
+                    estimate = matching.Moved(level, b, to, pushed);
+                }
                 if (estimate == Hopeless)
                     continue;
                 std::uint32_t extra = 0;
@@ -1112,16 +1227,62 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
                         continue; // no box can be pushed usefully any more
                     extra = std::uint32_t(steps);
                 }
-                if (noCheaperThanGoal(nextMoves + estimate + extra, nextPushes + estimate))
+                if (exact && noCheaperThanGoal(nextMoves + estimate + extra, nextPushes + estimate))
                     continue;
                 if (bytesForOneMore(false) > limits.maxMemoryBytes)
                     return giveUp(Limit::Memory);
-                queue.push({nextMoves + estimate + extra, nextPushes + estimate, nextMoves, at, std::uint32_t(stand),
+                queue.push({nextMoves + (estimate + extra) * mode.weight, nextPushes + estimate, nextMoves, at, std::uint32_t(stand),
                             std::uint32_t(dv), estimate});
             }
         }
     }
     return stop(Verdict::NoSolution);
+}
+
+} // namespace
+
+SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverLimits& limits,
+                          const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress)
+{
+    // The quick search's weight on the estimate, and its share of the limits.
+    constexpr std::uint32_t QuickWeight = 2;
+    constexpr std::size_t QuickShare = 10;
+    const auto started = std::chrono::steady_clock::now();
+    auto done = [&](SolveResult result, const std::string& problem) {
+        result.problem = problem;
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return result;
+    };
+    StaticLevel level;
+    Key start;
+    std::string problem;
+    if (playerCell >= CellCount || !ReadLevel(cells, level, start, problem, playerCell)) {
+        SolveResult invalid;
+        invalid.verdict = Verdict::Invalid;
+        return done(invalid, problem);
+    }
+    PrepareTables(level);
+
+    // A quick greedy search first, with a small part of the limits. The end
+    // it finds bounds the exact search, which then queues nothing costlier:
+    // most of what a search queues costs more than its answer.
+    SolverLimits quickLimits = limits;
+    quickLimits.maxStates = std::max<std::size_t>(1, limits.maxStates / QuickShare);
+    quickLimits.maxTime = limits.maxTime / QuickShare;
+    SearchMode mode;
+    mode.weight = QuickWeight;
+    const SolveResult quick = Search(level, start, quickLimits, cancel, progress, started, mode);
+    if (quick.verdict == Verdict::Cancelled || quick.verdict == Verdict::NoSolution)
+        return done(quick, problem); // every reachable position was searched: no end exists
+    SearchMode exact;
+    if (quick.verdict == Verdict::Solved) {
+        exact.bounded = true;
+        exact.boundMoves = std::uint32_t(quick.moves.size());
+        exact.boundPushes = std::uint32_t(quick.pushes);
+    }
+    SolveResult result = Search(level, start, limits, cancel, progress, started, exact);
+    result.peakBytes = std::max(result.peakBytes, quick.peakBytes);
+    return done(result, problem);
 }
 
 SolverLimits InteractiveLimits()
