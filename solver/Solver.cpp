@@ -1,6 +1,7 @@
 #include "solver/Solver.h"
 
 #include "rules/Moves.h"
+#include "solver/Matching.h"
 
 #include <algorithm>
 #include <array>
@@ -100,7 +101,7 @@ struct StaticLevel {
     std::array<std::int16_t, CellCount> toAim{}; // PushDistances to any aim
     // PushDistances to each aim, when there are few enough aims to match
     // boxes to them in every position.
-    std::vector<std::array<std::int16_t, CellCount>> toEachAim;
+    AimDistances toEachAim;
     int aimCount = 0;
     int boxCount = 0;
     // Where a step of the player leads when no box is in the way, as
@@ -153,9 +154,9 @@ int Step(int cell, Direction d)
     return CellIndex(x, y);
 }
 
-constexpr std::int16_t Unreachable = 0x3FFF;
+constexpr std::int16_t Unreachable = Matching::Unreachable;
 constexpr std::uint8_t FarAway = 0xFF; // no walk at all
-constexpr int MaxMatchedAims = 16;
+constexpr int MaxMatchedAims = Matching::MaxRows;
 
 // Whether the rules could ever let a box on `from` be pushed in direction d:
 // when no other box were in the way and the player could stand anywhere
@@ -621,155 +622,7 @@ private:
     std::deque<Item> heap_;
 };
 
-constexpr std::uint32_t Hopeless = 0xFFFFFFFFu;
-
-// The cheapest way to give every aim a box of its own, by push distances
-// (rows: aims, columns: boxes, rows <= columns), with the potentials that
-// prove it cheapest: the Hungarian method, kept so that a position one push
-// away can start from it.
-class Matching {
-public:
-    // From nothing, O(rows^2 * columns). The cost, or Hopeless when no way
-    // exists.
-    std::uint32_t Solve(const StaticLevel& level, const int* boxes, int count)
-    {
-        rows_ = int(level.toEachAim.size());
-        columns_ = count;
-        for (int j = 0; j < count; ++j)
-            boxes_[std::size_t(j)] = boxes[j];
-        std::fill(u_.begin(), u_.begin() + rows_ + 1, 0);
-        std::fill(v_.begin(), v_.begin() + columns_ + 1, 0);
-        std::fill(owner_.begin(), owner_.begin() + columns_ + 1, 0);
-        for (int row = 1; row <= rows_; ++row)
-            Augment(level, row);
-        return Cost(level);
-    }
-
-    // The same with the box of `column` (from 0) moved to `to`, from this
-    // solved matching (left as it is), in `scratch`. The potentials stay
-    // feasible once that column's is set to its smallest reduced cost (at
-    // most 0 with more boxes than aims); if the column's row is no longer
-    // tight, that row alone is matched again, O(rows * columns). The
-    // result is the cheapest when the potentials prove it (Proven);
-    // otherwise it is solved from nothing.
-    std::uint32_t Moved(const StaticLevel& level, int column, int to, Matching& scratch) const
-    {
-        scratch.rows_ = rows_;
-        scratch.columns_ = columns_;
-        const std::size_t n = std::size_t(rows_) + 1, m = std::size_t(columns_) + 1;
-        std::copy(u_.begin(), u_.begin() + n, scratch.u_.begin());
-        std::copy(v_.begin(), v_.begin() + m, scratch.v_.begin());
-        std::copy(owner_.begin(), owner_.begin() + m, scratch.owner_.begin());
-        std::copy(boxes_.begin(), boxes_.begin() + columns_, scratch.boxes_.begin());
-        scratch.boxes_[std::size_t(column)] = to;
-        const int j = column + 1;
-        int lowest = std::numeric_limits<int>::max();
-        for (int row = 1; row <= rows_; ++row)
-            lowest = std::min(lowest, scratch.CostAt(level, row, j) - scratch.u_[std::size_t(row)]);
-        if (columns_ > rows_)
-            lowest = std::min(lowest, 0);
-        scratch.v_[std::size_t(j)] = lowest;
-        const int row = scratch.owner_[std::size_t(j)];
-        if (row != 0 && scratch.CostAt(level, row, j) - scratch.u_[std::size_t(row)] - lowest != 0) {
-            scratch.owner_[std::size_t(j)] = 0;
-            scratch.Augment(level, row);
-        }
-        if (!scratch.Proven())
-            return scratch.Solve(level, scratch.boxes_.data(), columns_);
-        return scratch.Cost(level);
-    }
-
-    // The column (from 0) of the box on `cell`, or -1.
-    int ColumnOf(int cell) const
-    {
-        for (int j = 0; j < columns_; ++j)
-            if (boxes_[std::size_t(j)] == cell)
-                return j;
-        return -1;
-    }
-
-private:
-    static constexpr int Big = 1 << 20;
-    // With every reduced cost at least 0 and every matched pair tight (kept
-    // by Augment and Moved), the matching is the cheapest when, with more
-    // boxes than aims, no column's potential is above 0 and every box left
-    // over has 0: the conditions of the linear program's dual.
-    bool Proven() const
-    {
-        if (columns_ == rows_)
-            return true;
-        for (int j = 1; j <= columns_; ++j)
-            if (v_[std::size_t(j)] > 0 || (owner_[std::size_t(j)] == 0 && v_[std::size_t(j)] != 0))
-                return false;
-        return true;
-    }
-    int CostAt(const StaticLevel& level, int row, int column) const
-    {
-        const std::int16_t d = level.toEachAim[std::size_t(row - 1)][std::size_t(boxes_[std::size_t(column - 1)])];
-        return d == Unreachable ? Big : d;
-    }
-    // Gives `row` a column by a cheapest augmenting path, keeping the
-    // potentials feasible and every matched pair tight.
-    void Augment(const StaticLevel& level, int row)
-    {
-        const int m = columns_;
-        std::array<int, CellCount + 1> way, minimum;
-        std::array<bool, CellCount + 1> used;
-        owner_[0] = row;
-        int column = 0;
-        std::fill(minimum.begin(), minimum.begin() + m + 1, std::numeric_limits<int>::max());
-        std::fill(used.begin(), used.begin() + m + 1, false);
-        do {
-            used[std::size_t(column)] = true;
-            const int r = owner_[std::size_t(column)];
-            int delta = std::numeric_limits<int>::max(), next = 0;
-            for (int j = 1; j <= m; ++j) {
-                if (used[std::size_t(j)])
-                    continue;
-                const int cost = CostAt(level, r, j) - u_[std::size_t(r)] - v_[std::size_t(j)];
-                if (cost < minimum[std::size_t(j)]) {
-                    minimum[std::size_t(j)] = cost;
-                    way[std::size_t(j)] = column;
-                }
-                if (minimum[std::size_t(j)] < delta) {
-                    delta = minimum[std::size_t(j)];
-                    next = j;
-                }
-            }
-            for (int j = 0; j <= m; ++j) {
-                if (used[std::size_t(j)]) {
-                    u_[std::size_t(owner_[std::size_t(j)])] += delta;
-                    v_[std::size_t(j)] -= delta;
-                } else {
-                    minimum[std::size_t(j)] -= delta;
-                }
-            }
-            column = next;
-        } while (owner_[std::size_t(column)] != 0);
-        do {
-            const int previous = way[std::size_t(column)];
-            owner_[std::size_t(column)] = owner_[std::size_t(previous)];
-            column = previous;
-        } while (column != 0);
-    }
-    std::uint32_t Cost(const StaticLevel& level) const
-    {
-        std::uint32_t total = 0;
-        for (int j = 1; j <= columns_; ++j)
-            if (owner_[std::size_t(j)] != 0) {
-                const int cost = CostAt(level, owner_[std::size_t(j)], j);
-                if (cost == Big)
-                    return Hopeless;
-                total += std::uint32_t(cost);
-            }
-        return total;
-    }
-
-    int rows_ = 0, columns_ = 0;
-    std::array<int, MaxMatchedAims + 1> u_;
-    std::array<int, CellCount + 1> v_, owner_;
-    std::array<int, CellCount> boxes_;
-};
+constexpr std::uint32_t Hopeless = Matching::Hopeless;
 
 // A lower bound on the pushes still needed, and so on the moves; Hopeless
 // when the boxes cannot cover the aims at all. With few enough aims: the
@@ -784,7 +637,7 @@ std::uint32_t Estimate(const StaticLevel& level, const Key& key, Matching& match
     ForEachBox(key, [&](int cell) { boxes[std::size_t(count++)] = cell; });
     std::uint32_t pushes = 0;
     if (!level.toEachAim.empty()) {
-        pushes = matching.Solve(level, boxes.data(), count);
+        pushes = matching.Solve(level.toEachAim, boxes.data(), count);
     } else {
         std::array<std::int16_t, CellCount> distances;
         for (int b = 0; b < count; ++b)
@@ -1213,10 +1066,10 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
                     estimate = Estimate(level, next, pushed);
                 } else {
                     if (!matched) {
-                        matching.Solve(level, boxes.data(), boxCount);
+                        matching.Solve(level.toEachAim, boxes.data(), boxCount);
                         matched = true;
                     }
-                    estimate = matching.Moved(level, b, to, pushed);
+                    estimate = matching.Moved(level.toEachAim, b, to, pushed);
                 }
                 if (estimate == Hopeless)
                     continue;

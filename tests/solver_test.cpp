@@ -5,6 +5,7 @@
 #include "levelfile/LevelFile.h"
 #include "levelfile/PlainNotation.h"
 #include "solver/Hint.h"
+#include "solver/Matching.h"
 #include "solver/Solver.h"
 #include "support/ReferenceSearch.h"
 #include "tools/LevelGenerator.h"
@@ -681,4 +682,58 @@ TEST(Hint, FollowingTheHintsWinsInTheOptimalNumberOfMoves)
         won = ApplyMove(state, hint.move).finished;
     }
     EXPECT_EQ(moves, int(best.moves.size()));
+}
+
+// The cheapest matching by trying every way to give each aim (row) a box
+// (column) of its own.
+static std::uint32_t CheapestByTrying(const AimDistances& toEachAim, const std::vector<int>& boxes)
+{
+    std::uint32_t best = Matching::Hopeless;
+    std::vector<bool> taken(boxes.size(), false);
+    auto assign = [&](auto& self, std::size_t row, std::uint32_t cost) -> void {
+        if (row == toEachAim.size()) {
+            best = std::min(best, cost);
+            return;
+        }
+        for (std::size_t j = 0; j < boxes.size(); ++j) {
+            const std::int16_t d = toEachAim[row][std::size_t(boxes[j])];
+            if (taken[j] || d == Matching::Unreachable)
+                continue;
+            taken[j] = true;
+            self(self, row + 1, cost + std::uint32_t(d));
+            taken[j] = false;
+        }
+    };
+    assign(assign, 0, 0);
+    return best;
+}
+
+TEST(Matching, OnePushAwayAsCheapAsSolvedFromNothing)
+{
+    // Random distances (some unreachable), as many boxes as aims or up to
+    // two more, each box moved in turn, every answer from the one before.
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        const int rows = 1 + int(random() % 5), columns = rows + int(random() % 3);
+        AimDistances toEachAim(static_cast<std::size_t>(rows));
+        for (auto& row : toEachAim)
+            for (auto& d : row)
+                d = random() % 6 == 0 ? Matching::Unreachable : std::int16_t(random() % 10);
+        std::vector<int> cells(CellCount);
+        for (int c = 0; c < CellCount; ++c)
+            cells[std::size_t(c)] = c;
+        std::shuffle(cells.begin(), cells.end(), random);
+        std::vector<int> boxes(cells.begin(), cells.begin() + columns);
+        Matching matching;
+        ASSERT_EQ(matching.Solve(toEachAim, boxes.data(), columns), CheapestByTrying(toEachAim, boxes)) << round;
+        for (int step = 0; step < 6; ++step) {
+            const int column = int(random() % std::uint32_t(columns));
+            const int to = cells[std::size_t(columns + step)];
+            Matching next;
+            const std::uint32_t moved = matching.Moved(toEachAim, column, to, next);
+            boxes[std::size_t(column)] = to;
+            ASSERT_EQ(moved, CheapestByTrying(toEachAim, boxes)) << round << " " << step;
+            matching = next;
+        }
+    }
 }

@@ -1,0 +1,164 @@
+// The cheapest way to give every aim a box of its own by push distances,
+// the level checker's estimate: the Hungarian method, with an update for a
+// position one push away. No Qt.
+#pragma once
+
+#include "levelfile/CellCode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace tamblox {
+
+// For each aim, the fewest pushes from every cell (Matching::Unreachable
+// where no box can get there).
+using AimDistances = std::vector<std::array<std::int16_t, CellCount>>;
+
+// The cheapest way to give every aim a box of its own, by push distances
+// (rows: aims, columns: boxes, rows <= columns), with the potentials that
+// prove it cheapest: the Hungarian method, kept so that a position one push
+// away can start from it.
+class Matching {
+public:
+    static constexpr std::int16_t Unreachable = 0x3FFF;
+    static constexpr std::uint32_t Hopeless = 0xFFFFFFFFu; // no way at all
+    static constexpr int MaxRows = 16;                      // aims
+
+    // From nothing, O(rows^2 * columns). The cost, or Hopeless when no way
+    // exists.
+    std::uint32_t Solve(const AimDistances& toEachAim, const int* boxes, int count)
+    {
+        rows_ = int(toEachAim.size());
+        columns_ = count;
+        for (int j = 0; j < count; ++j)
+            boxes_[std::size_t(j)] = boxes[j];
+        std::fill(u_.begin(), u_.begin() + rows_ + 1, 0);
+        std::fill(v_.begin(), v_.begin() + columns_ + 1, 0);
+        std::fill(owner_.begin(), owner_.begin() + columns_ + 1, 0);
+        for (int row = 1; row <= rows_; ++row)
+            Augment(toEachAim, row);
+        return Cost(toEachAim);
+    }
+
+    // The same with the box of `column` (from 0) moved to `to`, from this
+    // solved matching (left as it is), in `scratch`. The potentials stay
+    // feasible once that column's is set to its smallest reduced cost (at
+    // most 0 with more boxes than aims); if the column's row is no longer
+    // tight, that row alone is matched again, O(rows * columns). The
+    // result is the cheapest when the potentials prove it (Proven);
+    // otherwise it is solved from nothing.
+    std::uint32_t Moved(const AimDistances& toEachAim, int column, int to, Matching& scratch) const
+    {
+        scratch.rows_ = rows_;
+        scratch.columns_ = columns_;
+        const std::size_t n = std::size_t(rows_) + 1, m = std::size_t(columns_) + 1;
+        std::copy(u_.begin(), u_.begin() + n, scratch.u_.begin());
+        std::copy(v_.begin(), v_.begin() + m, scratch.v_.begin());
+        std::copy(owner_.begin(), owner_.begin() + m, scratch.owner_.begin());
+        std::copy(boxes_.begin(), boxes_.begin() + columns_, scratch.boxes_.begin());
+        scratch.boxes_[std::size_t(column)] = to;
+        const int j = column + 1;
+        int lowest = std::numeric_limits<int>::max();
+        for (int row = 1; row <= rows_; ++row)
+            lowest = std::min(lowest, scratch.CostAt(toEachAim, row, j) - scratch.u_[std::size_t(row)]);
+        if (columns_ > rows_)
+            lowest = std::min(lowest, 0);
+        scratch.v_[std::size_t(j)] = lowest;
+        const int row = scratch.owner_[std::size_t(j)];
+        if (row != 0 && scratch.CostAt(toEachAim, row, j) - scratch.u_[std::size_t(row)] - lowest != 0) {
+            scratch.owner_[std::size_t(j)] = 0;
+            scratch.Augment(toEachAim, row);
+        }
+        if (!scratch.Proven())
+            return scratch.Solve(toEachAim, scratch.boxes_.data(), columns_);
+        return scratch.Cost(toEachAim);
+    }
+
+private:
+    static constexpr int Big = 1 << 20;
+    // With every reduced cost at least 0 and every matched pair tight (kept
+    // by Augment and Moved), the matching is the cheapest when, with more
+    // boxes than aims, no column's potential is above 0 and every box left
+    // over has 0: the conditions of the linear program's dual.
+    bool Proven() const
+    {
+        if (columns_ == rows_)
+            return true;
+        for (int j = 1; j <= columns_; ++j)
+            if (v_[std::size_t(j)] > 0 || (owner_[std::size_t(j)] == 0 && v_[std::size_t(j)] != 0))
+                return false;
+        return true;
+    }
+    int CostAt(const AimDistances& toEachAim, int row, int column) const
+    {
+        const std::int16_t d = toEachAim[std::size_t(row - 1)][std::size_t(boxes_[std::size_t(column - 1)])];
+        return d == Unreachable ? Big : d;
+    }
+    // Gives `row` a column by a cheapest augmenting path, keeping the
+    // potentials feasible and every matched pair tight.
+    void Augment(const AimDistances& toEachAim, int row)
+    {
+        const int m = columns_;
+        std::array<int, CellCount + 1> way, minimum;
+        std::array<bool, CellCount + 1> used;
+        owner_[0] = row;
+        int column = 0;
+        std::fill(minimum.begin(), minimum.begin() + m + 1, std::numeric_limits<int>::max());
+        std::fill(used.begin(), used.begin() + m + 1, false);
+        do {
+            used[std::size_t(column)] = true;
+            const int r = owner_[std::size_t(column)];
+            int delta = std::numeric_limits<int>::max(), next = 0;
+            for (int j = 1; j <= m; ++j) {
+                if (used[std::size_t(j)])
+                    continue;
+                const int cost = CostAt(toEachAim, r, j) - u_[std::size_t(r)] - v_[std::size_t(j)];
+                if (cost < minimum[std::size_t(j)]) {
+                    minimum[std::size_t(j)] = cost;
+                    way[std::size_t(j)] = column;
+                }
+                if (minimum[std::size_t(j)] < delta) {
+                    delta = minimum[std::size_t(j)];
+                    next = j;
+                }
+            }
+            for (int j = 0; j <= m; ++j) {
+                if (used[std::size_t(j)]) {
+                    u_[std::size_t(owner_[std::size_t(j)])] += delta;
+                    v_[std::size_t(j)] -= delta;
+                } else {
+                    minimum[std::size_t(j)] -= delta;
+                }
+            }
+            column = next;
+        } while (owner_[std::size_t(column)] != 0);
+        do {
+            const int previous = way[std::size_t(column)];
+            owner_[std::size_t(column)] = owner_[std::size_t(previous)];
+            column = previous;
+        } while (column != 0);
+    }
+    std::uint32_t Cost(const AimDistances& toEachAim) const
+    {
+        std::uint32_t total = 0;
+        for (int j = 1; j <= columns_; ++j)
+            if (owner_[std::size_t(j)] != 0) {
+                const int cost = CostAt(toEachAim, owner_[std::size_t(j)], j);
+                if (cost == Big)
+                    return Hopeless;
+                total += std::uint32_t(cost);
+            }
+        return total;
+    }
+
+    int rows_ = 0, columns_ = 0;
+    std::array<int, MaxRows + 1> u_;
+    std::array<int, CellCount + 1> v_, owner_;
+    std::array<int, CellCount> boxes_;
+};
+
+} // namespace tamblox
