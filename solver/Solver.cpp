@@ -554,72 +554,114 @@ struct QueueEntry {
 };
 
 // The open positions, cheapest first by the estimated total (moves, then
-// pushes), among equals the deeper first: a heap of 16-byte items in a
-// deque, which grows a block at a time instead of moving everything into
-// a block twice as large.
+// pushes): a bucket for each pair of totals, each a stack, so that among
+// equals the latest comes first (a child before its siblings' children:
+// the search goes deep within a total). Pushing and taking an entry cost
+// no comparisons; the totals only grow while the search goes on, so the
+// cheapest bucket is found by walking on from the last.
 class OpenQueue {
 public:
-    bool empty() const { return heap_.empty(); }
-    std::size_t size() const { return heap_.size(); }
-    std::size_t Bytes() const { return heap_.size() * sizeof(Item) + BlockBytes; }
-    // What pushing one more entry adds at most: a block, and the deque's
-    // table of blocks when that grows.
-    std::size_t GrowthBytes() const
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    std::size_t Bytes() const { return bytes_; }
+    // What pushing `e` adds at most: a block of its bucket's stack and the
+    // stack's table of blocks, and the tables of buckets growing.
+    std::size_t GrowthBytes(const QueueEntry& e) const
     {
-        return BlockBytes + (heap_.size() * sizeof(Item) / BlockBytes + 1) * 2 * sizeof(void*);
+        std::size_t more = BlockBytes + MapBytes;
+        if (e.moves >= buckets_.size())
+            more += (std::size_t(e.moves) + 1) * 2 * sizeof(Row);
+        if (e.moves >= buckets_.size() || e.pushes >= buckets_[e.moves].size())
+            more += (std::size_t(e.pushes) + 1) * 2 * sizeof(std::unique_ptr<Stack>) + StackBytes(0);
+        return more;
     }
     // Leaves out every entry whose totals are no less than (moves, pushes).
     void DropNoCheaperThan(std::uint32_t moves, std::uint32_t pushes)
     {
-        const std::uint64_t limit = std::uint64_t(moves) << 40 | std::uint64_t(pushes & Field) << 20;
-        heap_.erase(std::remove_if(heap_.begin(), heap_.end(),
-                                   [&](const Item& item) {
-                                       return (std::uint64_t(item.high) << 32 | item.low) >= limit;
-                                   }),
-                    heap_.end());
-        heap_.shrink_to_fit();
-        std::make_heap(heap_.begin(), heap_.end(), Later);
+        for (std::size_t m = moves; m < buckets_.size(); ++m)
+            for (std::size_t p = m == moves ? pushes : 0; p < buckets_[m].size(); ++p) {
+                if (!buckets_[m][p])
+                    continue;
+                size_ -= buckets_[m][p]->size();
+                bytes_ -= StackBytes(buckets_[m][p]->size());
+                buckets_[m][p].reset();
+            }
     }
     void push(const QueueEntry& e)
     {
-        const std::uint64_t key = std::uint64_t(e.moves) << 40 | std::uint64_t(e.pushes & Field) << 20
-                                  | (Field - (e.depth & Field));
-        heap_.push_back({std::uint32_t(key >> 32), std::uint32_t(key), e.parent,
-                         e.stand | e.dir << 7 | e.estimate << 9});
-        std::push_heap(heap_.begin(), heap_.end(), Later);
+        if (e.moves >= buckets_.size()) {
+            bytes_ -= buckets_.capacity() * sizeof(Row);
+            buckets_.resize(std::size_t(e.moves) + 1);
+            bytes_ += buckets_.capacity() * sizeof(Row);
+        }
+        Row& row = buckets_[e.moves];
+        if (e.pushes >= row.size()) {
+            bytes_ -= row.capacity() * sizeof(Row::value_type);
+            row.resize(std::size_t(e.pushes) + 1);
+            bytes_ += row.capacity() * sizeof(Row::value_type);
+        }
+        if (!row[e.pushes]) {
+            row[e.pushes] = std::make_unique<Stack>();
+            bytes_ += StackBytes(0);
+        }
+        Stack& stack = *row[e.pushes];
+        bytes_ += StackBytes(stack.size() + 1) - StackBytes(stack.size());
+        stack.push_back({e.depth, e.parent, e.stand | e.dir << 7 | e.estimate << 9});
+        ++size_;
+        if (e.moves < moves_ || (e.moves == moves_ && e.pushes < pushes_)) {
+            moves_ = e.moves;
+            pushes_ = e.pushes;
+        }
     }
     QueueEntry pop()
     {
-        std::pop_heap(heap_.begin(), heap_.end(), Later);
-        const Item item = heap_.back();
-        heap_.pop_back();
-        const std::uint64_t key = std::uint64_t(item.high) << 32 | item.low;
-        return {std::uint32_t(key >> 40),          std::uint32_t(key >> 20) & Field,
-                Field - (std::uint32_t(key) & Field), item.parent,
-                item.push & 0x7F,                   (item.push >> 7) & 3,
-                item.push >> 9};
+        for (;;) {
+            if (moves_ < buckets_.size() && pushes_ < buckets_[moves_].size()) {
+                Stack* bucket = buckets_[moves_][pushes_].get();
+                if (bucket && !bucket->empty()) {
+                    Stack& stack = *bucket;
+                    const Item item = stack.back();
+                    bytes_ -= StackBytes(stack.size()) - StackBytes(stack.size() - 1);
+                    stack.pop_back();
+                    --size_;
+                    return {moves_, pushes_, item.depth, item.parent, item.push & 0x7F, (item.push >> 7) & 3,
+                            item.push >> 9};
+                }
+                ++pushes_;
+            } else {
+                ++moves_;
+                pushes_ = 0;
+            }
+        }
     }
 
 private:
-    // The order key in two halves, the parent, and the push with the
-    // estimate (stand 7 bits, direction 2, estimate the rest).
+    // The moves so far, the parent, and the push with the estimate (stand
+    // 7 bits, direction 2, estimate the rest).
     struct Item {
-        std::uint32_t high, low;
+        std::uint32_t depth;
         std::uint32_t parent;
         std::uint32_t push;
     };
-    static_assert(sizeof(Item) == 16);
+    static_assert(sizeof(Item) == 12);
+    // A stack in blocks, which grows a block at a time instead of moving
+    // into one twice as large.
+    using Stack = std::deque<Item>;
     static constexpr std::size_t BlockBytes = 512; // a block of the deque
-    static bool Later(const Item& a, const Item& b)
+    static constexpr std::size_t MapBytes = 64;    // its table of blocks, about
+    static constexpr std::size_t ItemsPerBlock = BlockBytes / sizeof(Item);
+    // About what a stack of `size` entries takes (it keeps one block when
+    // empty).
+    static std::size_t StackBytes(std::size_t size)
     {
-        if (a.high != b.high)
-            return a.high > b.high;
-        if (a.low != b.low)
-            return a.low > b.low;
-        return a.parent != b.parent ? a.parent > b.parent : a.push > b.push;
+        return sizeof(Stack) + std::max<std::size_t>(1, (size + ItemsPerBlock - 1) / ItemsPerBlock) * BlockBytes
+               + MapBytes;
     }
-    static constexpr std::uint32_t Field = 0xFFFFF;
-    std::deque<Item> heap_;
+    using Row = std::vector<std::unique_ptr<Stack>>; // a stack made when first used
+    std::vector<Row> buckets_; // by total moves, then total pushes
+    std::size_t size_ = 0;
+    std::size_t bytes_ = 0;
+    std::uint32_t moves_ = 0, pushes_ = 0; // no entry is cheaper than these totals
 };
 
 constexpr std::uint32_t Hopeless = Matching::Hopeless;
@@ -832,11 +874,10 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
         return nodes.Bytes() + placings.Bytes() + queue.Bytes();
     };
     // The memory the search would take at its largest while it stores one
-    // more position (newNode) or queues one more entry: counted before
-    // anything grows, so that the limit holds for the whole process.
-    auto bytesForOneMore = [&](bool newNode) {
-        return bytes() + (newNode ? nodes.GrowthBytes() + placings.GrowthBytes() : queue.GrowthBytes());
-    };
+    // more position or queues one more entry: counted before anything
+    // grows, so that the limit holds for the whole process.
+    auto bytesForNode = [&] { return bytes() + nodes.GrowthBytes() + placings.GrowthBytes(); };
+    auto bytesForEntry = [&](const QueueEntry& entry) { return bytes() + queue.GrowthBytes(entry); };
     // Every end of the search: how many positions and how much memory it took.
     auto stop = [&](Verdict verdict) {
         result.states = nodes.size();
@@ -967,7 +1008,7 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
                 continue;
             if (nodes.size() >= limits.maxStates)
                 return giveUp(Limit::States);
-            const std::size_t needed = bytesForOneMore(true);
+            const std::size_t needed = bytesForNode();
             if (needed > limits.maxMemoryBytes)
                 return giveUp(Limit::Memory);
             result.peakBytes = std::max(result.peakBytes, needed);
@@ -1023,8 +1064,9 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
                 if (outcome.checkFinished && aims <= 0) {
                     const bool better = goalParent == NoNode || nextMoves < goalMoves
                                         || (nextMoves == goalMoves && nextPushes < goalPushes);
+                    const QueueEntry goal{nextMoves, nextPushes, nextMoves, NoNode, 0, 0, 0};
                     if (better) {
-                        if (bytesForOneMore(false) > limits.maxMemoryBytes)
+                        if (bytesForEntry(goal) > limits.maxMemoryBytes)
                             return giveUp(Limit::Memory);
                         goalParent = at;
                         goalMoves = nextMoves;
@@ -1035,7 +1077,7 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
                         // before this end, nor lead to a cheaper one.
                         if (exact)
                             queue.DropNoCheaperThan(goalMoves, goalPushes);
-                        queue.push({nextMoves, nextPushes, nextMoves, NoNode, 0, 0, 0});
+                        queue.push(goal);
                     }
                     continue;
                 }
@@ -1082,10 +1124,14 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
                 }
                 if (exact && noCheaperThanGoal(nextMoves + estimate + extra, nextPushes + estimate))
                     continue;
-                if (bytesForOneMore(false) > limits.maxMemoryBytes)
+                const QueueEntry open{nextMoves + (estimate + extra) * mode.weight, nextPushes + estimate, nextMoves,
+                                      at,
+                                      std::uint32_t(stand),
+                                      std::uint32_t(dv),
+                                      estimate};
+                if (bytesForEntry(open) > limits.maxMemoryBytes)
                     return giveUp(Limit::Memory);
-                queue.push({nextMoves + (estimate + extra) * mode.weight, nextPushes + estimate, nextMoves, at, std::uint32_t(stand),
-                            std::uint32_t(dv), estimate});
+                queue.push(open);
             }
         }
     }
