@@ -1181,6 +1181,9 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     }
     SolveResult result = Search(level, start, limits, cancel, progress, started, exact);
     result.peakBytes = std::max(result.peakBytes, quick.peakBytes);
+    if (result.verdict == Verdict::GaveUp && exact.bounded)
+        result.movesAtMost = int(exact.boundMoves); // the level can be won, at least
+
     return done(result, problem);
 }
 
@@ -1220,6 +1223,8 @@ std::string VerdictText(const SolveResult& result)
             text += " (" + result.limit + ")";
         if (result.movesAtLeast > 0)
             text += "; every solution takes at least " + Plural(result.movesAtLeast, "move", "moves");
+        if (result.movesAtMost > 0)
+            text += "; one of " + Plural(result.movesAtMost, "move", "moves") + " was found";
         return text + ".";
     }
     case Verdict::Cancelled:

@@ -15,7 +15,7 @@
 namespace tamblox {
 
 struct SolverLimits {
-    std::size_t maxStates = 20'000'000;         // positions stored
+    std::size_t maxStates = 20'000'000;         // positions stored (searched)
     std::chrono::milliseconds maxTime{120'000}; // wall-clock time
     std::size_t maxMemoryBytes = std::size_t(1) << 30;
 };
@@ -35,11 +35,16 @@ struct SolveResult {
     std::string problem;
     std::vector<Direction> moves; // the solution, one move word each
     int pushes = 0;
-    std::size_t states = 0;    // positions stored
+    // Positions stored: each one searched (its pushes tried). Those only
+    // waiting in the queue are not counted.
+    std::size_t states = 0;
     // GaveUp: the limit reached ("the limit of 20000000 states"), and the
     // fewest moves any solution can still take, as far as the search got.
     std::string limit;
     int movesAtLeast = 0;
+    // GaveUp: the moves of a solution found on the way, not proven the
+    // fewest (0: none found).
+    int movesAtMost = 0;
     std::size_t peakBytes = 0; // memory of the search at its largest
     double seconds = 0;
 };
@@ -76,7 +81,7 @@ SolverLimits InteractiveLimits();
 // The answer in one sentence for a person: "Solvable in 53 moves (12
 // pushes).", "This level cannot be solved: 3 boxes for 4 aims.", "No solution
 // exists.", "Gave up after 20000000 states (the limit of 20000000 states);
-// every solution takes at least 41 moves."
+// every solution takes at least 41 moves; one of 46 moves was found."
 std::string VerdictText(const SolveResult& result);
 
 // "Checking the level: 120000 positions searched, 450000 a second", for a

@@ -197,6 +197,16 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     EXPECT_EQ(VerdictText(limited), "Gave up after " + std::to_string(limited.states)
                                         + " states (the limit of 50 states); every solution takes at least "
                                         + std::to_string(limited.movesAtLeast) + " moves.");
+    EXPECT_EQ(limited.movesAtMost, 0);
+    // with room for the quick search's solution, though not for the proof
+    few.maxStates = 20000;
+    const SolveResult unproven = SolveLevel(cells, few);
+    EXPECT_EQ(unproven.verdict, Verdict::GaveUp);
+    EXPECT_GE(unproven.movesAtMost, int(solved.moves.size()));
+    EXPECT_LE(unproven.movesAtLeast, int(solved.moves.size()));
+    EXPECT_EQ(VerdictText(unproven), "Gave up after 20000 states (the limit of 20000 states); every solution takes at "
+                                     "least " + std::to_string(unproven.movesAtLeast) + " moves; one of "
+                                     + std::to_string(unproven.movesAtMost) + " moves was found.");
 
     SolverLimits small;
     small.maxMemoryBytes = 64 * 1024;
