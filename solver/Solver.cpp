@@ -830,11 +830,15 @@ struct SearchMode {
     // one the search heads for the end greedily: the end it finds costs at
     // most that many times the cheapest, and no estimate it reports holds.
     std::uint32_t weight = 1;
-    // The cost of an end known to exist (moves, pushes): nothing costlier
-    // is queued.
-    bool bounded = false;
-    std::uint32_t boundMoves = 0, boundPushes = 0;
+    // The exact search, once it has stored this many positions (0: never),
+    // has a quick search look for an end (QuickWeight, QuickStates). The
+    // end's cost bounds the rest: nothing costlier is kept or queued. Most
+    // of what a search queues costs more than its answer; most levels are
+    // done before the quick search would start.
+    std::size_t quickAfter = 0;
 };
+constexpr std::uint32_t QuickWeight = 3;
+constexpr std::size_t QuickStates = 10'000;
 
 // The search from `start`; everything of the result but `seconds` and
 // `problem`. `started`: when the check began, for the time limit.
@@ -884,6 +888,9 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
         result.peakBytes = std::max(result.peakBytes, bytes());
         return finish(verdict);
     };
+    // The cost of an end the quick search found (bounded).
+    bool bounded = false, quickDone = false;
+    std::uint32_t boundMoves = 0, boundPushes = 0;
     // The end of the search at a limit: which, and how far it got.
     enum class Limit { States, Time, Memory };
     std::uint32_t movesAtLeast = 0;
@@ -903,6 +910,8 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
             break;
         }
         result.movesAtLeast = int(movesAtLeast);
+        if (bounded)
+            result.movesAtMost = int(boundMoves); // the level can be won, at least
         return stop(Verdict::GaveUp);
     };
 
@@ -955,10 +964,10 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
     auto cheaper = [](std::uint32_t moves, std::uint32_t pushes, const Node& than) {
         return moves < than.moves || (moves == than.moves && pushes < than.pushes);
     };
-    // Whether totals (moves, pushes) are no less than the cheapest end
-    // found, or more than the bound.
+    // Whether totals (moves, pushes) are no less than the cheapest end found
+    // here, or more than the one the quick search found.
     auto noCheaperThanGoal = [&](std::uint32_t moves, std::uint32_t pushes) {
-        if (mode.bounded && (moves > mode.boundMoves || (moves == mode.boundMoves && pushes > mode.boundPushes)))
+        if (bounded && (moves > boundMoves || (moves == boundMoves && pushes > boundPushes)))
             return true;
         return goalParent != NoNode && (moves > goalMoves || (moves == goalMoves && pushes >= goalPushes));
     };
@@ -1019,6 +1028,25 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
             } else {
                 nodes[at].sameBoxes = nodes[seen.first].sameBoxes;
                 nodes[seen.first].sameBoxes = at;
+            }
+        }
+
+        if (exact && !quickDone && mode.quickAfter > 0 && nodes.size() >= mode.quickAfter) {
+            quickDone = true;
+            SolverLimits quickLimits = limits;
+            quickLimits.maxStates = QuickStates;
+            quickLimits.maxMemoryBytes = limits.maxMemoryBytes - std::min(limits.maxMemoryBytes, bytes());
+            SearchMode quickMode;
+            quickMode.weight = QuickWeight;
+            const SolveResult quick = Search(level, start, quickLimits, cancel, {}, started, quickMode);
+            result.peakBytes = std::max(result.peakBytes, bytes() + quick.peakBytes);
+            if (quick.verdict == Verdict::Cancelled || quick.verdict == Verdict::NoSolution)
+                return stop(quick.verdict); // no solution: every reachable position was searched
+            if (quick.verdict == Verdict::Solved) {
+                bounded = true;
+                boundMoves = std::uint32_t(quick.moves.size());
+                boundPushes = std::uint32_t(quick.pushes);
+                queue.DropNoCheaperThan(boundMoves, boundPushes + 1); // all that costs more
             }
         }
 
@@ -1143,9 +1171,6 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
 SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverLimits& limits,
                           const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress)
 {
-    // The quick search's weight on the estimate, and its share of the limits.
-    constexpr std::uint32_t QuickWeight = 2;
-    constexpr std::size_t QuickShare = 10;
     const auto started = std::chrono::steady_clock::now();
     auto done = [&](SolveResult result, const std::string& problem) {
         result.problem = problem;
@@ -1162,29 +1187,9 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     }
     PrepareTables(level);
 
-    // A quick greedy search first, with a small part of the limits. The end
-    // it finds bounds the exact search, which then queues nothing costlier:
-    // most of what a search queues costs more than its answer.
-    SolverLimits quickLimits = limits;
-    quickLimits.maxStates = std::max<std::size_t>(1, limits.maxStates / QuickShare);
-    quickLimits.maxTime = limits.maxTime / QuickShare;
     SearchMode mode;
-    mode.weight = QuickWeight;
-    const SolveResult quick = Search(level, start, quickLimits, cancel, progress, started, mode);
-    if (quick.verdict == Verdict::Cancelled || quick.verdict == Verdict::NoSolution)
-        return done(quick, problem); // every reachable position was searched: no end exists
-    SearchMode exact;
-    if (quick.verdict == Verdict::Solved) {
-        exact.bounded = true;
-        exact.boundMoves = std::uint32_t(quick.moves.size());
-        exact.boundPushes = std::uint32_t(quick.pushes);
-    }
-    SolveResult result = Search(level, start, limits, cancel, progress, started, exact);
-    result.peakBytes = std::max(result.peakBytes, quick.peakBytes);
-    if (result.verdict == Verdict::GaveUp && exact.bounded)
-        result.movesAtMost = int(exact.boundMoves); // the level can be won, at least
-
-    return done(result, problem);
+    mode.quickAfter = QuickStates;
+    return done(Search(level, start, limits, cancel, progress, started, mode), problem);
 }
 
 SolverLimits InteractiveLimits()
