@@ -564,15 +564,15 @@ public:
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
     std::size_t Bytes() const { return bytes_; }
-    // What pushing `e` adds at most: a block of its bucket's stack and the
-    // stack's table of blocks, and the tables of buckets growing.
+    // What pushing `e` adds at most: a chunk of its bucket's stack, and
+    // the tables of buckets growing.
     std::size_t GrowthBytes(const QueueEntry& e) const
     {
-        std::size_t more = BlockBytes + MapBytes;
+        std::size_t more = (std::size_t(64) << 10) + 64 * sizeof(void*);
         if (e.moves >= buckets_.size())
             more += (std::size_t(e.moves) + 1) * 2 * sizeof(Row);
         if (e.moves >= buckets_.size() || e.pushes >= buckets_[e.moves].size())
-            more += (std::size_t(e.pushes) + 1) * 2 * sizeof(std::unique_ptr<Stack>) + StackBytes(0);
+            more += (std::size_t(e.pushes) + 1) * 2 * sizeof(std::unique_ptr<Stack>) + sizeof(Stack);
         return more;
     }
     // Leaves out every entry whose totals are no less than (moves, pushes).
@@ -583,7 +583,7 @@ public:
                 if (!buckets_[m][p])
                     continue;
                 size_ -= buckets_[m][p]->size();
-                bytes_ -= StackBytes(buckets_[m][p]->size());
+                bytes_ -= sizeof(Stack) + buckets_[m][p]->Bytes();
                 buckets_[m][p].reset();
             }
     }
@@ -602,11 +602,12 @@ public:
         }
         if (!row[e.pushes]) {
             row[e.pushes] = std::make_unique<Stack>();
-            bytes_ += StackBytes(0);
+            bytes_ += sizeof(Stack);
         }
         Stack& stack = *row[e.pushes];
-        bytes_ += StackBytes(stack.size() + 1) - StackBytes(stack.size());
+        bytes_ -= stack.Bytes();
         stack.push_back({e.depth, e.parent, e.stand | e.dir << 7 | e.estimate << 9});
+        bytes_ += stack.Bytes();
         ++size_;
         if (e.moves < moves_ || (e.moves == moves_ && e.pushes < pushes_)) {
             moves_ = e.moves;
@@ -617,12 +618,17 @@ public:
     {
         for (;;) {
             if (moves_ < buckets_.size() && pushes_ < buckets_[moves_].size()) {
-                Stack* bucket = buckets_[moves_][pushes_].get();
-                if (bucket && !bucket->empty()) {
+                std::unique_ptr<Stack>& bucket = buckets_[moves_][pushes_];
+                if (bucket && bucket->empty()) { // done with: given back
+                    bytes_ -= sizeof(Stack) + bucket->Bytes();
+                    bucket.reset();
+                }
+                if (bucket) {
                     Stack& stack = *bucket;
                     const Item item = stack.back();
-                    bytes_ -= StackBytes(stack.size()) - StackBytes(stack.size() - 1);
+                    bytes_ -= stack.Bytes();
                     stack.pop_back();
+                    bytes_ += stack.Bytes();
                     --size_;
                     return {moves_, pushes_, item.depth, item.parent, item.push & 0x7F, (item.push >> 7) & 3,
                             item.push >> 9};
@@ -644,19 +650,56 @@ private:
         std::uint32_t push;
     };
     static_assert(sizeof(Item) == 12);
-    // A stack in blocks, which grows a block at a time instead of moving
-    // into one twice as large.
-    using Stack = std::deque<Item>;
-    static constexpr std::size_t BlockBytes = 512; // a block of the deque
-    static constexpr std::size_t MapBytes = 64;    // its table of blocks, about
-    static constexpr std::size_t ItemsPerBlock = BlockBytes / sizeof(Item);
-    // About what a stack of `size` entries takes (it keeps one block when
-    // empty).
-    static std::size_t StackBytes(std::size_t size)
-    {
-        return sizeof(Stack) + std::max<std::size_t>(1, (size + ItemsPerBlock - 1) / ItemsPerBlock) * BlockBytes
-               + MapBytes;
-    }
+    // A stack in chunks of about 512 bytes, then twice as large each up to
+    // 64 KiB: it never moves what it holds, a small one stays small, and a
+    // large one is made of few large blocks. A chunk leaves room below its
+    // power of two for the allocator's own header, so that it does not
+    // take a block twice its size. An emptied chunk is kept while the
+    // one below it is in use, so that a stack going up and down across a
+    // chunk's edge does not allocate every time.
+    class Stack {
+    public:
+        bool empty() const { return size_ == 0; }
+        std::size_t size() const { return size_; }
+        std::size_t Bytes() const { return bytes_; }
+        void push_back(const Item& item)
+        {
+            if (chunks_.empty() || offset_ == Capacity(top_)) {
+                if (!chunks_.empty())
+                    ++top_;
+                if (top_ == chunks_.size()) {
+                    chunks_.push_back(std::make_unique<Item[]>(Capacity(top_)));
+                    bytes_ += Capacity(top_) * sizeof(Item);
+                }
+                offset_ = 0;
+            }
+            chunks_[top_][offset_++] = item;
+            ++size_;
+        }
+        const Item& back() const { return chunks_[top_][offset_ - 1]; }
+        void pop_back()
+        {
+            --size_;
+            if (--offset_ == 0 && top_ > 0) {
+                if (top_ + 1 < chunks_.size()) { // the spare above is given back
+                    bytes_ -= Capacity(top_ + 1) * sizeof(Item);
+                    chunks_.pop_back();
+                }
+                --top_;
+                offset_ = Capacity(top_);
+            }
+        }
+
+    private:
+        static std::size_t Capacity(std::size_t chunk)
+        {
+            return ((std::size_t(512) << std::min<std::size_t>(chunk, 7)) - 64) / sizeof(Item);
+        }
+        std::vector<std::unique_ptr<Item[]>> chunks_;
+        std::size_t top_ = 0, offset_ = 0; // the chunk in use, and the entries in it
+        std::size_t size_ = 0;
+        std::size_t bytes_ = 0;
+    };
     using Row = std::vector<std::unique_ptr<Stack>>; // a stack made when first used
     std::vector<Row> buckets_; // by total moves, then total pushes
     std::size_t size_ = 0;

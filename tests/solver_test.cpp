@@ -417,7 +417,16 @@ TEST(SolveCommand, TheMemoryLimitHoldsForTheWholeProcess)
     const auto [code, peak] =
         RunForPeakMemory({TAMBLOX_SOLVE_PROGRAM, dir + "room.qulev", "--max-memory", "16", "--max-seconds", "60"});
     EXPECT_EQ(code, 2); // gave up at the memory limit
-    EXPECT_LE(peak - baseline, limitKiB) << "peak " << peak << " KiB, " << baseline << " KiB without a search";
+    // Built with AddressSanitizer, the program's memory comes with the
+    // sanitizer's shadow (an eighth more) and its allocator's regions, one
+    // for each block size, which keep what was given back: measured about a
+    // third more than the program asks for.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long allowedKiB = limitKiB * 3 / 2;
+#else
+    constexpr long allowedKiB = limitKiB;
+#endif
+    EXPECT_LE(peak - baseline, allowedKiB) << "peak " << peak << " KiB, " << baseline << " KiB without a search";
 }
 
 TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
