@@ -27,7 +27,12 @@ QString RunTool(const QString& program, const QStringList& arguments, int& exitC
 
 // Starts a program headless, lets it run a while and ends it: whether it
 // was still running then.
-bool StartsAndRuns(const QString& program, const QProcessEnvironment& environment, const QString& user = {})
+// Whether the program starts and is still running 2.5 s later; with
+// `ready`, counted from when that file appears (the start script's copy
+// into the user's directory ends with it, and hashing and copying a
+// sanitizer build on a busy machine takes a while).
+bool StartsAndRuns(const QString& program, const QProcessEnvironment& environment, const QString& user = {},
+                   const fs::path& ready = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -39,7 +44,10 @@ bool StartsAndRuns(const QString& program, const QProcessEnvironment& environmen
                        QStringLiteral("--clear-groups"), program});
     if (!process.waitForStarted(10000))
         return false;
-    const bool ended = process.waitForFinished(2500);
+    for (int waited = 0; !ready.empty() && !fs::exists(ready) && waited < 60000; waited += 100)
+        if (process.waitForFinished(100))
+            break;
+    const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(2500);
     process.kill();
     process.waitForFinished(5000);
     return !ended;
@@ -149,9 +157,9 @@ TEST_F(Install, AnInstallTheUserMayNotWriteIsCopiedIntoTheUsersOwnDirectory)
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    EXPECT_TRUE(StartsAndRuns(QString::fromStdString((prefix / "bin/quorvane-tamblox").string()), environment,
-                              QStringLiteral("65534")));
     const fs::path own = home / ".local/share/quorvane-tamblox";
+    EXPECT_TRUE(StartsAndRuns(QString::fromStdString((prefix / "bin/quorvane-tamblox").string()), environment,
+                              QStringLiteral("65534"), own / ".stamp"));
     EXPECT_TRUE(fs::is_regular_file(own / "quorvane_tamblox"));
     EXPECT_TRUE(fs::is_regular_file(own / "level20.qulev"));
     EXPECT_TRUE(fs::is_regular_file(own / ".version"));
