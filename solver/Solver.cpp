@@ -735,6 +735,26 @@ std::uint32_t Estimate(const StaticLevel& level, const Key& key, Matching& match
     return pushes;
 }
 
+// A walk layer by layer from one cell: each cell's distance (-1 where the
+// walk has not come) and the cells in the order the walk reaches them.
+struct Layers {
+    std::array<std::int16_t, CellCount> distance;
+    std::array<int, CellCount> order;
+    std::size_t next = 0, reached = 0;
+    explicit Layers(int from)
+    {
+        distance.fill(-1);
+        Reach(from, 0);
+    }
+    bool Done() const { return next == reached; }
+    int Next() { return order[next++]; }
+    void Reach(int cell, int steps)
+    {
+        distance[std::size_t(cell)] = std::int16_t(steps);
+        order[reached++] = cell;
+    }
+};
+
 // What the start of every solution from a position not won yet adds to
 // the cheapest matching (Estimate) in moves, among the boxes of `key`; -1
 // when no box can be pushed usefully (usefulPush) at all.
@@ -763,16 +783,11 @@ int FirstPushSteps(const StaticLevel& level, const Key& key, int from)
         }
         return best;
     };
-    std::array<std::int16_t, CellCount> distance;
-    distance.fill(-1);
-    std::array<int, CellCount> queue;
-    std::size_t head = 0, tail = 0;
-    distance[std::size_t(from)] = 0;
-    queue[tail++] = from;
+    Layers walk(from);
     int anyPush = -1; // the walk to the first useful push
-    while (head < tail) {
-        const int cell = queue[head++];
-        const int here = distance[std::size_t(cell)];
+    while (!walk.Done()) {
+        const int cell = walk.Next();
+        const int here = walk.distance[std::size_t(cell)];
         if (anyPush >= 0 && here > anyPush)
             return anyPush + 1;
         const int push = pushesFrom(cell);
@@ -782,10 +797,8 @@ int FirstPushSteps(const StaticLevel& level, const Key& key, int from)
             anyPush = here;
         for (int dv = 0; dv < 4; ++dv) {
             const int to = level.step[std::size_t(cell)][std::size_t(dv)];
-            if (to < 0 || distance[std::size_t(to)] >= 0 || HasBox(key, to))
-                continue;
-            distance[std::size_t(to)] = std::int16_t(here + 1);
-            queue[tail++] = to;
+            if (to >= 0 && walk.distance[std::size_t(to)] < 0 && !HasBox(key, to))
+                walk.Reach(to, here + 1);
         }
     }
     return anyPush < 0 ? -1 : anyPush + 1;
@@ -798,25 +811,19 @@ int FirstPushSteps(const StaticLevel& level, const Key& key, int from)
 bool ReachedWithin(const StaticLevel& level, const Key& key, int to, const std::array<std::int16_t, CellCount>& slack,
                    int most)
 {
-    std::array<std::int16_t, CellCount> distance;
-    distance.fill(-1);
-    std::array<int, CellCount> queue;
-    std::size_t head = 0, tail = 0;
-    distance[std::size_t(to)] = 0;
-    queue[tail++] = to;
-    while (head < tail) {
-        const int cell = queue[head++];
-        const int next = distance[std::size_t(cell)] + 1;
+    Layers walk(to);
+    while (!walk.Done()) {
+        const int cell = walk.Next();
+        const int next = walk.distance[std::size_t(cell)] + 1;
         if (next > most)
             return false;
         for (int dv = 0; dv < 4; ++dv) {
             const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
-            if (from < 0 || distance[std::size_t(from)] >= 0 || HasBox(key, from))
+            if (from < 0 || walk.distance[std::size_t(from)] >= 0 || HasBox(key, from))
                 continue;
             if (slack[std::size_t(from)] >= next)
                 return true;
-            distance[std::size_t(from)] = std::int16_t(next);
-            queue[tail++] = from;
+            walk.Reach(from, next);
         }
     }
     return false;
