@@ -431,7 +431,7 @@ bool TooFewBoxesLeft(const StaticLevel& level, const Key& next, int to)
 constexpr std::uint32_t NoNode = 0xFFFFFFFFu;
 
 struct Node {
-    Key key; // with how it was reached and whether it is expanded
+    Key key; // with how it was reached
     std::uint32_t parent = NoNode;
     std::uint32_t sameBoxes = NoNode; // the next node with the same boxes
     std::uint32_t moves = 0;
@@ -557,8 +557,9 @@ struct QueueEntry {
 // pushes): a bucket for each pair of totals, each a stack, so that among
 // equals the latest comes first (a child before its siblings' children:
 // the search goes deep within a total). Pushing and taking an entry cost
-// no comparisons; the totals only grow while the search goes on, so the
-// cheapest bucket is found by walking on from the last.
+// no comparisons; the totals hardly ever fall while the search goes on
+// (an entry cheaper than the last one taken moves the walk back to it), so
+// the cheapest bucket is found by walking on from the last.
 class OpenQueue {
 public:
     bool empty() const { return size_ == 0; }
