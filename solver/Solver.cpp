@@ -563,7 +563,6 @@ struct QueueEntry {
 class OpenQueue {
 public:
     bool empty() const { return size_ == 0; }
-    std::size_t size() const { return size_; }
     std::size_t Bytes() const { return bytes_; }
     // What pushing `e` adds at most: a chunk of its bucket's stack, and
     // the tables of buckets growing.
