@@ -65,6 +65,16 @@ void SetPlayer(Key& k, int cell)
 int StandOf(const Key& k) { return int((k.hi >> StandShift) & PlayerMask); }
 int DirOf(const Key& k) { return int((k.hi >> DirShift) & 3); }
 
+// The position after the box on `box` is pushed to `to`: the player
+// stands where the box was.
+Key Pushed(Key k, int box, int to)
+{
+    SetBox(k, box, false);
+    SetBox(k, to, true);
+    SetPlayer(k, box);
+    return k;
+}
+
 // How a position was reached.
 void SetHow(Key& k, int stand, int dir)
 {
@@ -339,24 +349,40 @@ struct Walks {
     std::array<std::uint8_t, CellCount> via;
 };
 
+// A walk layer by layer from one cell: each cell's distance (-1 where the
+// walk has not come) and the cells in the order the walk reaches them.
+struct Layers {
+    std::array<std::int16_t, CellCount> distance;
+    std::array<int, CellCount> order;
+    std::size_t next = 0, reached = 0;
+    explicit Layers(int from)
+    {
+        distance.fill(-1);
+        Reach(from, 0);
+    }
+    bool Done() const { return next == reached; }
+    int Next() { return order[next++]; }
+    void Reach(int cell, int steps)
+    {
+        distance[std::size_t(cell)] = std::int16_t(steps);
+        order[reached++] = cell;
+    }
+};
+
 void Walk(const StaticLevel& level, const Key& key, int from, Walks& w)
 {
-    w.distance.fill(-1);
-    std::array<int, CellCount> queue;
-    std::size_t head = 0, tail = 0;
-    w.distance[std::size_t(from)] = 0;
-    queue[tail++] = from;
-    while (head < tail) {
-        const int cell = queue[head++];
+    Layers walk(from);
+    while (!walk.Done()) {
+        const int cell = walk.Next();
         for (int dv = 0; dv < 4; ++dv) {
             const int to = level.step[std::size_t(cell)][std::size_t(dv)];
-            if (to < 0 || w.distance[std::size_t(to)] >= 0 || HasBox(key, to))
+            if (to < 0 || walk.distance[std::size_t(to)] >= 0 || HasBox(key, to))
                 continue;
-            w.distance[std::size_t(to)] = std::int16_t(w.distance[std::size_t(cell)] + 1);
+            walk.Reach(to, walk.distance[std::size_t(cell)] + 1);
             w.via[std::size_t(to)] = std::uint8_t(dv);
-            queue[tail++] = to;
         }
     }
+    w.distance = walk.distance;
 }
 
 // The distances, the player's steps and the dead cells of a level.
@@ -735,26 +761,6 @@ std::uint32_t Estimate(const StaticLevel& level, const Key& key, Matching& match
     return pushes;
 }
 
-// A walk layer by layer from one cell: each cell's distance (-1 where the
-// walk has not come) and the cells in the order the walk reaches them.
-struct Layers {
-    std::array<std::int16_t, CellCount> distance;
-    std::array<int, CellCount> order;
-    std::size_t next = 0, reached = 0;
-    explicit Layers(int from)
-    {
-        distance.fill(-1);
-        Reach(from, 0);
-    }
-    bool Done() const { return next == reached; }
-    int Next() { return order[next++]; }
-    void Reach(int cell, int steps)
-    {
-        distance[std::size_t(cell)] = std::int16_t(steps);
-        order[reached++] = cell;
-    }
-};
-
 // What the start of every solution from a position not won yet adds to
 // the cheapest matching (Estimate) in moves, among the boxes of `key`; -1
 // when no box can be pushed usefully (usefulPush) at all.
@@ -1045,11 +1051,8 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
         Key key = start;
         const std::uint32_t moves = entry.depth, pushes = entry.pushes - entry.estimate;
         if (entry.parent != Start) {
-            key = nodes[entry.parent].key;
             const int box = Step(int(entry.stand), Direction(entry.dir));
-            SetBox(key, box, false);
-            SetBox(key, Step(box, Direction(entry.dir)), true);
-            SetPlayer(key, box);
+            key = Pushed(nodes[entry.parent].key, box, Step(box, Direction(entry.dir)));
             SetHow(key, int(entry.stand), int(entry.dir));
         }
         const Seen seen = lookUp(key, moves, pushes);
@@ -1163,10 +1166,7 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
                     continue;
                 const int box = CellIndex(check.targetX, check.targetY);
                 const int to = Step(box, d);
-                Key next = key;
-                SetBox(next, box, false);
-                SetBox(next, to, true);
-                SetPlayer(next, box);
+                const Key next = Pushed(key, box, to);
                 if (TooFewBoxesLeft(level, next, to))
                     continue;
                 // Not queued when it cannot lead to a cheaper end than one
