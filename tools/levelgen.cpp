@@ -19,7 +19,9 @@ using namespace tamblox;
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2 || argc > 4 || !*argv[1]) {
+    // An OUTDIR that starts with '-' is taken for a mistyped option
+    // ("--help" made a directory of that name); "./-dir" still gives one.
+    if (argc < 2 || argc > 4 || !*argv[1] || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: levelgen OUTDIR [COUNT] [SEED]\n");
         return 2;
     }
