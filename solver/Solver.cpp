@@ -474,7 +474,6 @@ public:
     std::size_t size() const { return size_; }
     Node& operator[](std::uint32_t index) { return blocks_[index / BlockNodes][index % BlockNodes]; }
     const Node& operator[](std::uint32_t index) const { return blocks_[index / BlockNodes][index % BlockNodes]; }
-    void Prefetch(std::uint32_t index) const { __builtin_prefetch(&(*this)[index]); }
     void push_back(const Node& node)
     {
         // A block is taken uninitialised, so that its pages are touched
@@ -533,12 +532,6 @@ public:
             if (slot >> 32 == tag && SameBoxes(nodes[std::uint32_t(slot)].key, k))
                 return std::uint32_t(slot);
         }
-    }
-    // Has the slot where a search for the boxes of this key starts fetched
-    // into the cache.
-    void Prefetch(const Key& key) const
-    {
-        __builtin_prefetch(&slots_[HashOf(BoxesOf(key)) & (slots_.size() - 1)]);
     }
     void Insert(const NodeStore& nodes, std::uint32_t index)
     {
@@ -994,9 +987,9 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
         std::uint32_t found = NoNode;
         bool needless = false;
     };
-    auto lookUp = [&](const Key& key, std::uint32_t moves, std::uint32_t pushes, std::uint32_t first) {
+    auto lookUp = [&](const Key& key, std::uint32_t moves, std::uint32_t pushes) {
         Seen seen;
-        seen.first = first;
+        seen.first = placings.Find(nodes, key);
         const int player = PlayerOf(key);
         int candidates = 0, most = -1;
         for (std::uint32_t other = seen.first; other != NoNode; other = nodes[other].sameBoxes) {
@@ -1037,14 +1030,6 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
     const bool exact = mode.weight == 1;
 
     Walks walks;
-    // The pushes from the position being expanded that may be queued.
-    struct Child {
-        Key key;
-        std::uint32_t moves, pushes;
-        int b, to, stand, dir; // the box's index and where it goes; the push
-        std::uint32_t first;   // the first stored node with its boxes
-    };
-    std::array<Child, 4 * CellCount> children;
     std::size_t expanded = 0;
     while (!queue.empty()) {
         const QueueEntry entry = queue.pop();
@@ -1070,7 +1055,7 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
             key = Pushed(nodes[entry.parent].key, box, Step(box, Direction(entry.dir)));
             SetHow(key, int(entry.stand), int(entry.dir));
         }
-        const Seen seen = lookUp(key, moves, pushes, placings.Find(nodes, key));
+        const Seen seen = lookUp(key, moves, pushes);
         std::uint32_t at = seen.found;
         if (at != NoNode) {
             Node& again = nodes[at];
@@ -1134,11 +1119,7 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
         std::array<int, CellCount> boxes;
         int boxCount = 0;
         ForEachBox(key, [&](int cell) { boxes[std::size_t(boxCount++)] = cell; });
-        // First every push that may be queued, with the table's slots for
-        // their placings fetched ahead; then each is looked up and
-        // estimated. The lookups wait on memory far more than on work, and
-        // this way they wait together.
-        int childCount = 0;
+        bool matched = false;
         for (int b = 0; b < boxCount; ++b) {
             for (int dv = 0; dv < 4; ++dv) {
                 const Direction d = Direction(dv);
@@ -1183,8 +1164,8 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
                 }
                 if (!outcome.moved)
                     continue;
-                const int box = boxCell;
-                const int to = beyondCell;
+                const int box = CellIndex(check.targetX, check.targetY);
+                const int to = Step(box, d);
                 const Key next = Pushed(key, box, to);
                 if (TooFewBoxesLeft(level, next, to))
                     continue;
@@ -1194,53 +1175,42 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
                 const std::uint32_t lower = entry.estimate > 0 ? entry.estimate - 1 : 0;
                 if (exact && noCheaperThanGoal(nextMoves + lower, nextPushes + lower))
                     continue;
-                children[std::size_t(childCount++)] = {next, nextMoves, nextPushes, b, to, stand, dv, NoNode};
-                placings.Prefetch(next);
-            }
-        }
-        for (int c = 0; c < childCount; ++c) {
-            Child& child = children[std::size_t(c)];
-            child.first = placings.Find(nodes, child.key);
-            if (child.first != NoNode)
-                nodes.Prefetch(child.first);
-        }
-        bool matched = false;
-        for (int c = 0; c < childCount; ++c) {
-            const Child& child = children[std::size_t(c)];
-            const Key& next = child.key;
-            const std::uint32_t nextMoves = child.moves, nextPushes = child.pushes;
-            // Not queued when a stored position makes it needless or is
-            // there already as cheaply; otherwise it is looked at again
-            // when it comes out.
-            const Seen early = lookUp(next, nextMoves, nextPushes, child.first);
-            if (early.needless || (early.found != NoNode && !cheaper(nextMoves, nextPushes, nodes[early.found])))
-                continue;
-            std::uint32_t estimate;
-            if (level.toEachAim.empty()) {
-                estimate = Estimate(level, next, pushed);
-            } else {
-                if (!matched) {
-                    matching.Solve(level.toEachAim, boxes.data(), boxCount);
-                    matched = true;
+                // Nor when a stored position makes it needless or is there
+                // already as cheaply; otherwise it is looked at again when
+                // it comes out.
+                const Seen early = lookUp(next, nextMoves, nextPushes);
+                if (early.needless || (early.found != NoNode && !cheaper(nextMoves, nextPushes, nodes[early.found])))
+                    continue;
+                std::uint32_t estimate;
+                if (level.toEachAim.empty()) {
+                    estimate = Estimate(level, next, pushed);
+                } else {
+                    if (!matched) {
+                        matching.Solve(level.toEachAim, boxes.data(), boxCount);
+                        matched = true;
+                    }
+                    estimate = matching.Moved(level.toEachAim, b, to, pushed);
                 }
-                estimate = matching.Moved(level.toEachAim, child.b, child.to, pushed);
+                if (estimate == Hopeless)
+                    continue;
+                std::uint32_t extra = 0;
+                if (estimate > 0) {
+                    const int steps = FirstPushSteps(level, next, box);
+                    if (steps < 0)
+                        continue; // no box can be pushed usefully any more
+                    extra = std::uint32_t(steps);
+                }
+                if (exact && noCheaperThanGoal(nextMoves + estimate + extra, nextPushes + estimate))
+                    continue;
+                const QueueEntry open{nextMoves + (estimate + extra) * mode.weight, nextPushes + estimate, nextMoves,
+                                      at,
+                                      std::uint32_t(stand),
+                                      std::uint32_t(dv),
+                                      estimate};
+                if (bytesForEntry(open) > limits.maxMemoryBytes)
+                    return giveUp(Limit::Memory);
+                queue.push(open);
             }
-            if (estimate == Hopeless)
-                continue;
-            std::uint32_t extra = 0;
-            if (estimate > 0) {
-                const int steps = FirstPushSteps(level, next, PlayerOf(next));
-                if (steps < 0)
-                    continue; // no box can be pushed usefully any more
-                extra = std::uint32_t(steps);
-            }
-            if (exact && noCheaperThanGoal(nextMoves + estimate + extra, nextPushes + estimate))
-                continue;
-            const QueueEntry open{nextMoves + (estimate + extra) * mode.weight, nextPushes + estimate, nextMoves, at,
-                                  std::uint32_t(child.stand), std::uint32_t(child.dir), estimate};
-            if (bytesForEntry(open) > limits.maxMemoryBytes)
-                return giveUp(Limit::Memory);
-            queue.push(open);
         }
     }
     return stop(Verdict::NoSolution);
