@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <new>
@@ -452,6 +453,162 @@ bool TooFewBoxesLeft(const StaticLevel& level, const Key& next, int to)
     return available < needed;
 }
 
+// ---- groups of three boxes ---------------------------------------------------------------
+//
+// The fewest moves that bring a group of three boxes, alone on the board
+// (the other boxes taken away), onto enough aims: as many of the three as
+// the whole level leaves no box to spare for (three less the boxes beyond
+// the aims). One table for every place of the three and of the player,
+// made once per level by a walk backwards from every such end, pulling
+// boxes where a push could have moved them (CanEverPush).
+//
+// Taking boxes away only frees the player's way: each move of a solution is
+// a move of the smaller game too (a push of a box taken away becomes a step
+// onto the cell it left, which the board without boxes allows), and at its
+// end at least that many of the three stand on aims. So no group's number
+// exceeds the moves a solution still needs, and the largest over all groups
+// of a position's boxes is a lower bound in moves. A group that can never
+// get there means no solution at all. One move changes the smaller game by
+// one move, so each number, and their largest, changes by at most one a
+// move: the bound is consistent. It counts the walking the matching leaves
+// out: a box that must go round a corner, the way from one box to the next.
+class TriplePatterns {
+public:
+    static constexpr std::uint8_t Never = 0xFF;
+
+    // Whether the table can say anything for this level: three boxes or
+    // more, and at most two beyond the aims.
+    static bool Applies(const StaticLevel& level)
+    {
+        return level.aimCount > 0 && level.boxCount >= 3 && level.boxCount - level.aimCount <= 2;
+    }
+    // The memory the table and its making take at most.
+    static std::size_t BytesToBuild(const StaticLevel& level)
+    {
+        const std::size_t n = FreeCells(level);
+        const std::size_t states = Groups(n) * n;
+        return states * (sizeof(std::uint8_t) + sizeof(std::uint32_t)) + Groups(n) * sizeof(Group);
+    }
+    std::size_t Bytes() const { return moves_.size() + groups_.size() * sizeof(Group); }
+
+    // The table for the level (Applies); false when `cancel` was set on
+    // the way.
+    bool Build(const StaticLevel& level, const std::atomic<bool>* cancel)
+    {
+        index_.fill(-1);
+        std::vector<int> cellOf;
+        for (int cell = 0; cell < CellCount; ++cell)
+            if (level.cells[std::size_t(cell)] != ceWall) {
+                index_[std::size_t(cell)] = std::int8_t(cellOf.size());
+                cellOf.push_back(cell);
+            }
+        const int n = int(cellOf.size());
+        for (std::size_t i = 0; i <= std::size_t(CellCount); ++i) {
+            pairsBelow_[i] = std::uint32_t(i * (i - (i > 0)) / 2);
+            triplesBelow_[i] = std::uint32_t(i >= 2 ? i * (i - 1) * (i - 2) / 6 : 0);
+        }
+        count_ = Groups(std::size_t(n));
+        groups_.resize(count_);
+        for (int c = 2; c < n; ++c)
+            for (int b = 1; b < c; ++b)
+                for (int a = 0; a < b; ++a)
+                    groups_[Rank(a, b, c)] = {std::uint8_t(a), std::uint8_t(b), std::uint8_t(c)};
+        moves_.assign(count_ * std::size_t(n), Never);
+
+        const int needed = 3 - (level.boxCount - level.aimCount);
+        std::vector<std::uint32_t> queue;
+        queue.reserve(moves_.size());
+        auto isAim = [&](int i) { return level.cells[std::size_t(cellOf[std::size_t(i)])] == ceAim ? 1 : 0; };
+        for (std::uint32_t rank = 0; rank < count_; ++rank) {
+            const Group& g = groups_[rank];
+            if (isAim(g[0]) + isAim(g[1]) + isAim(g[2]) < needed)
+                continue;
+            for (int p = 0; p < n; ++p)
+                if (p != g[0] && p != g[1] && p != g[2]) {
+                    moves_[std::size_t(p) * count_ + rank] = 0;
+                    queue.push_back(std::uint32_t(std::size_t(p) * count_ + rank));
+                }
+        }
+        for (std::size_t next = 0; next < queue.size(); ++next) {
+            if ((next & 0xFFFF) == 0 && cancel && cancel->load(std::memory_order_relaxed))
+                return false;
+            const std::uint32_t state = queue[next];
+            const int p = int(state / count_);
+            const std::uint32_t rank = state % count_;
+            const Group g = groups_[rank];
+            const std::uint8_t further = std::uint8_t(std::min(moves_[state] + 1, Never - 1));
+            auto inGroup = [&](int i) { return i == g[0] || i == g[1] || i == g[2]; };
+            auto reach = [&](int player, std::uint32_t r) {
+                std::uint8_t& m = moves_[std::size_t(player) * count_ + r];
+                if (m == Never) {
+                    m = further;
+                    queue.push_back(std::uint32_t(std::size_t(player) * count_ + r));
+                }
+            };
+            const int cell = cellOf[std::size_t(p)];
+            for (int dv = 0; dv < 4; ++dv) {
+                // A step onto this cell.
+                const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
+                if (from >= 0 && index_[std::size_t(from)] >= 0 && !inGroup(index_[std::size_t(from)]))
+                    reach(index_[std::size_t(from)], rank);
+                // A push that left the player here: the box went on in
+                // that direction, the player came from behind.
+                const int boxCell = Step(cell, Direction(dv)), stand = Step(cell, Direction(dv ^ 1));
+                if (boxCell < 0 || stand < 0 || index_[std::size_t(boxCell)] < 0 || index_[std::size_t(stand)] < 0)
+                    continue;
+                const int box = index_[std::size_t(boxCell)], standAt = index_[std::size_t(stand)];
+                if (!inGroup(box) || inGroup(standAt) || !CanEverPush(level.cells, cell, Direction(dv)))
+                    continue;
+                std::array<int, 3> was{g[0], g[1], g[2]};
+                std::replace(was.begin(), was.end(), box, p);
+                std::sort(was.begin(), was.end());
+                reach(standAt, Rank(was[0], was[1], was[2]));
+            }
+        }
+        return true;
+    }
+
+    // The largest number over the groups of three of the boxes of `key`,
+    // with its player; Never when some group can never get there.
+    std::uint32_t Bound(const Key& key) const
+    {
+        std::array<int, CellCount> boxes;
+        int count = 0;
+        ForEachBox(key, [&](int cell) { boxes[std::size_t(count++)] = index_[std::size_t(cell)]; });
+        const std::uint8_t* row = &moves_[std::size_t(index_[std::size_t(PlayerOf(key))]) * count_];
+        std::uint8_t most = 0;
+        for (int k = 2; k < count; ++k)
+            for (int j = 1; j < k; ++j) {
+                const std::uint32_t above = triplesBelow_[std::size_t(boxes[std::size_t(k)])]
+                                            + pairsBelow_[std::size_t(boxes[std::size_t(j)])];
+                for (int i = 0; i < j; ++i)
+                    most = std::max(most, row[above + std::uint32_t(boxes[std::size_t(i)])]);
+                if (most == Never)
+                    return Never;
+            }
+        return most;
+    }
+
+private:
+    using Group = std::array<std::uint8_t, 3>; // the three, by their index among the free cells
+    static std::size_t FreeCells(const StaticLevel& level)
+    {
+        return std::size_t(std::count_if(level.cells.begin(), level.cells.end(), [](CellCode c) { return c != ceWall; }));
+    }
+    static std::size_t Groups(std::size_t n) { return n >= 3 ? n * (n - 1) * (n - 2) / 6 : 0; }
+    // Groups numbered by the largest index first: a < b < c.
+    std::uint32_t Rank(int a, int b, int c) const
+    {
+        return triplesBelow_[std::size_t(c)] + pairsBelow_[std::size_t(b)] + std::uint32_t(a);
+    }
+
+    std::array<std::int8_t, CellCount> index_{}; // each free cell's index, -1 for a wall
+    std::array<std::uint32_t, CellCount + 1> pairsBelow_{}, triplesBelow_{};
+    std::size_t count_ = 0;      // groups
+    std::vector<Group> groups_;  // by rank
+    std::vector<std::uint8_t> moves_; // by the player's index, then the group's rank
+};
+
 // ---- the search --------------------------------------------------------------------------
 
 constexpr std::uint32_t NoNode = 0xFFFFFFFFu;
@@ -892,6 +1049,13 @@ struct SearchMode {
     // of what a search queues costs more than its answer; most levels are
     // done before the quick search would start.
     std::size_t quickAfter = 0;
+    // The bound of groups of three boxes, when there is a table for it.
+    const TriplePatterns* patterns = nullptr;
+    // The search without that table, once it has stored this many positions
+    // (0: never), stops and sets *wantsPatterns: a search that takes longer
+    // is worth the table (made in a fraction of a second) and a new start.
+    std::size_t patternsAfter = 0;
+    bool* wantsPatterns = nullptr;
 };
 constexpr std::uint32_t QuickWeight = 3;
 constexpr std::size_t QuickStates = 10'000;
@@ -923,15 +1087,24 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
         result.states = 1;
         return finish(Verdict::NoSolution);
     }
+    std::uint32_t startMoves = startEstimate;
+    if (mode.patterns) {
+        const std::uint32_t groups = mode.patterns->Bound(start);
+        if (groups == TriplePatterns::Never) {
+            result.states = 1;
+            return finish(Verdict::NoSolution);
+        }
+        startMoves = std::max(startMoves, groups);
+    }
     constexpr std::uint32_t Start = NoNode - 1;
-    queue.push({startEstimate * mode.weight, startEstimate, 0, Start, 0, 0, startEstimate});
+    queue.push({startMoves * mode.weight, startEstimate, 0, Start, 0, 0, startEstimate});
 
     // The goal: the push that ends the level, from the node it leaves.
     std::uint32_t goalParent = NoNode, goalMoves = 0, goalPushes = 0;
     int goalStand = 0, goalDir = 0;
 
     auto bytes = [&] {
-        return nodes.Bytes() + placings.Bytes() + queue.Bytes();
+        return nodes.Bytes() + placings.Bytes() + queue.Bytes() + (mode.patterns ? mode.patterns->Bytes() : 0);
     };
     // The memory the search would take at its largest while it stores one
     // more position or queues one more entry: counted before anything
@@ -1084,6 +1257,10 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
             }
         }
 
+        if (mode.wantsPatterns && nodes.size() >= mode.patternsAfter) {
+            *mode.wantsPatterns = true;
+            return stop(Verdict::Cancelled);
+        }
         if (exact && !quickDone && mode.quickAfter > 0 && nodes.size() >= mode.quickAfter) {
             quickDone = true;
             SolverLimits quickLimits = limits;
@@ -1091,6 +1268,9 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
             quickLimits.maxMemoryBytes = limits.maxMemoryBytes - std::min(limits.maxMemoryBytes, bytes());
             SearchMode quickMode;
             quickMode.weight = QuickWeight;
+            // Without the bound of groups: led by it, the quick search
+            // found no end of the slowest generated level within its
+            // positions; by the matching alone it finds one.
             const SolveResult quick = Search(level, start, quickLimits, cancel, {}, started, quickMode);
             result.peakBytes = std::max(result.peakBytes, bytes() + quick.peakBytes);
             if (quick.verdict == Verdict::Cancelled || quick.verdict == Verdict::NoSolution)
@@ -1202,6 +1382,14 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
                 }
                 if (exact && noCheaperThanGoal(nextMoves + estimate + extra, nextPushes + estimate))
                     continue;
+                if (mode.patterns && estimate > 0) {
+                    const std::uint32_t groups = mode.patterns->Bound(next);
+                    if (groups == TriplePatterns::Never)
+                        continue; // three boxes that can never get there
+                    extra = std::max(extra, groups - std::min(groups, estimate));
+                    if (exact && noCheaperThanGoal(nextMoves + estimate + extra, nextPushes + estimate))
+                        continue;
+                }
                 const QueueEntry open{nextMoves + (estimate + extra) * mode.weight, nextPushes + estimate, nextMoves,
                                       at,
                                       std::uint32_t(stand),
@@ -1239,7 +1427,35 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
 
     SearchMode mode;
     mode.quickAfter = QuickStates;
-    return done(Search(level, start, limits, cancel, progress, started, mode), problem);
+    const bool groups = TriplePatterns::Applies(level)
+                        && TriplePatterns::BytesToBuild(level) <= limits.maxMemoryBytes / 4;
+    bool wantsPatterns = groups && limits.groupBoundAfter == 0;
+    std::size_t firstPeak = 0;
+    if (!wantsPatterns) {
+        if (groups) {
+            mode.patternsAfter = limits.groupBoundAfter;
+            mode.wantsPatterns = &wantsPatterns;
+        }
+        const SolveResult result = Search(level, start, limits, cancel, progress, started, mode);
+        if (!wantsPatterns)
+            return done(result, problem);
+        firstPeak = result.peakBytes;
+    }
+
+    // A longer search: again from the start, with the bound of groups of
+    // three boxes. Its positions are counted; those of the first few
+    // moments, searched again, are not.
+    TriplePatterns patterns;
+    if (!patterns.Build(level, cancel)) {
+        SolveResult cancelled;
+        cancelled.verdict = Verdict::Cancelled;
+        return done(cancelled, problem);
+    }
+    mode.wantsPatterns = nullptr;
+    mode.patterns = &patterns;
+    SolveResult result = Search(level, start, limits, cancel, progress, started, mode);
+    result.peakBytes = std::max({firstPeak, TriplePatterns::BytesToBuild(level), result.peakBytes});
+    return done(result, problem);
 }
 
 SolverLimits InteractiveLimits()

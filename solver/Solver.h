@@ -18,6 +18,10 @@ struct SolverLimits {
     std::size_t maxStates = 20'000'000;         // positions stored (searched)
     std::chrono::milliseconds maxTime{120'000}; // wall-clock time
     std::size_t maxMemoryBytes = std::size_t(1) << 30;
+    // A search that has searched this many positions starts again with a
+    // stronger bound in moves, whose table takes a fraction of a second to
+    // make (0: with it from the start).
+    std::size_t groupBoundAfter = 10'000;
 };
 
 enum class Verdict {

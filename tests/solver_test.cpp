@@ -151,14 +151,22 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
                 }
             }
         };
+        // every fourth room with three boxes, the next with a third box
+        // beyond two aims
         const int boxes = round % 4 == 0 ? 3 : 2;
         place('p');
         for (int i = 0; i < boxes; ++i) {
             place('b');
             place('a');
         }
+        if (round % 4 == 1)
+            place('b');
         const BoardCells cells = Board(rows);
-        const SolveResult result = SolveLevel(cells);
+        // with three boxes or more, also with the bound of groups of three
+        // from the start
+        SolverLimits groupsAtOnce;
+        groupsAtOnce.groupBoundAfter = 0;
+        const SolveResult result = SolveLevel(cells, round % 4 < 2 ? groupsAtOnce : SolverLimits{});
         const Optimum plain = PlainSearch(cells);
         ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
         if (!plain.solved) {
@@ -178,7 +186,8 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
 
 TEST(Solver, LimitsAndCancelEndTheSearch)
 {
-    // A level of the data set that takes about 170,000 positions.
+    // A level of the data set that took about 170,000 positions before the
+    // bound of groups of three boxes, and about 12,000 with it.
     const std::vector<std::string> rows = {
         "wwwwwwwwww", "wwwwwwwwww", "wwwww  www", "wwwww  aaw", "w       ww",
         "w   b  aww", "w b      w", "w b wwb  w", "wa  p    w", "wwwwwwwwww",
@@ -198,12 +207,19 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
                                         + " states (the limit of 50 states); every solution takes at least "
                                         + std::to_string(limited.movesAtLeast) + " moves.");
     EXPECT_EQ(limited.movesAtMost, 0);
-    // with room for the quick search's solution, though not for the proof
+    // with room for the quick search's solution, though not for the proof:
+    // a generated level (seed 78) of 44 moves at best, which takes about
+    // 900,000 positions
+    const BoardCells walking = Board({
+        "wwwwwwwwww", "w       ww", "w b  a   w", "w    b   w", "wa b   bbw",
+        "w  pww   w", "ww b     w", "w w w waaw", "wa    ab w", "wwwwwwwwww",
+    });
+    constexpr int WalkingOptimum = 44;
     few.maxStates = 20000;
-    const SolveResult unproven = SolveLevel(cells, few);
+    const SolveResult unproven = SolveLevel(walking, few);
     EXPECT_EQ(unproven.verdict, Verdict::GaveUp);
-    EXPECT_GE(unproven.movesAtMost, int(solved.moves.size()));
-    EXPECT_LE(unproven.movesAtLeast, int(solved.moves.size()));
+    EXPECT_GE(unproven.movesAtMost, WalkingOptimum);
+    EXPECT_LE(unproven.movesAtLeast, WalkingOptimum);
     EXPECT_EQ(VerdictText(unproven), "Gave up after 20000 states (the limit of 20000 states); every solution takes at "
                                      "least " + std::to_string(unproven.movesAtLeast) + " moves; one of "
                                      + std::to_string(unproven.movesAtMost) + " moves was found.");
@@ -614,11 +630,17 @@ TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
         settings.seed = c.seed;
         const std::optional<BoardCells> cells = GenerateLevel(settings);
         ASSERT_TRUE(cells);
-        const SolveResult result = SolveLevel(*cells);
-        ASSERT_EQ(result.verdict, Verdict::Solved);
-        EXPECT_EQ(std::make_pair(int(result.moves.size()), result.pushes), std::make_pair(c.moves, c.pushes));
-        int pushes = 0;
-        EXPECT_TRUE(Replays(*cells, result.moves, pushes));
+        // as the search goes, and with the bound of groups of three boxes
+        // from the start
+        SolverLimits groupsAtOnce;
+        groupsAtOnce.groupBoundAfter = 0;
+        for (const SolverLimits& limits : {SolverLimits{}, groupsAtOnce}) {
+            const SolveResult result = SolveLevel(*cells, limits);
+            ASSERT_EQ(result.verdict, Verdict::Solved);
+            EXPECT_EQ(std::make_pair(int(result.moves.size()), result.pushes), std::make_pair(c.moves, c.pushes));
+            int pushes = 0;
+            EXPECT_TRUE(Replays(*cells, result.moves, pushes));
+        }
         const Optimum plain = PlainSearch(*cells);
         EXPECT_EQ(std::make_pair(plain.moves, plain.pushes), std::make_pair(c.moves, c.pushes));
     }
