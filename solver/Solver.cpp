@@ -1355,12 +1355,11 @@ SolveResult Search(const StaticLevel& level, const Key& start, const SolverLimit
                 const std::uint32_t lower = entry.estimate > 0 ? entry.estimate - 1 : 0;
                 if (exact && noCheaperThanGoal(nextMoves + lower, nextPushes + lower))
                     continue;
-                // Nor when a stored position makes it needless or is there
-                // already as cheaply; otherwise it is looked at again when
-                // it comes out.
-                const Seen early = lookUp(next, nextMoves, nextPushes);
-                if (early.needless || (early.found != NoNode && !cheaper(nextMoves, nextPushes, nodes[early.found])))
-                    continue;
+                // Whether a stored position makes it needless or is there
+                // already as cheaply is asked only when it comes out: asked
+                // here too, for every push, the lookups cost more (they
+                // wait on memory) than the entries they keep out of the
+                // queue, and the positions searched are the same.
                 std::uint32_t estimate;
                 if (level.toEachAim.empty()) {
                     estimate = Estimate(level, next, pushed);
