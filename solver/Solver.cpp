@@ -487,9 +487,10 @@ public:
     {
         const std::size_t n = FreeCells(level);
         const std::size_t states = Groups(n) * n;
-        return states * (sizeof(std::uint8_t) + sizeof(std::uint32_t)) + Groups(n) * sizeof(Group);
+        const std::size_t tables = level.boxCount - level.aimCount == 1 ? 2 : 1;
+        return states * (tables * sizeof(std::uint8_t) + sizeof(std::uint32_t)) + Groups(n) * sizeof(Group);
     }
-    std::size_t Bytes() const { return moves_.size() + groups_.size() * sizeof(Group); }
+    std::size_t Bytes() const { return moves_.size() + allOnAims_.size() + groups_.size() * sizeof(Group); }
 
     // The table for the level (Applies); false when `cancel` was set on
     // the way.
@@ -513,11 +514,66 @@ public:
             for (int b = 1; b < c; ++b)
                 for (int a = 0; a < b; ++a)
                     groups_[Rank(a, b, c)] = {std::uint8_t(a), std::uint8_t(b), std::uint8_t(c)};
-        moves_.assign(count_ * std::size_t(n), Never);
+        extra_ = level.boxCount - level.aimCount;
+        if (!Fill(level, cellOf, 3 - extra_, moves_, cancel))
+            return false;
+        return extra_ != 1 || Fill(level, cellOf, 3, allOnAims_, cancel);
+    }
 
-        const int needed = 3 - (level.boxCount - level.aimCount);
+    // The largest number over the groups of three of the boxes of `key`,
+    // with its player; Never when some group can never get there. With one
+    // box beyond the aims, some box stands off the aims at the end: for
+    // each box taken as that one, the groups without it need all three on
+    // aims; the least over those choices holds.
+    std::uint32_t Bound(const Key& key) const
+    {
+        std::array<int, CellCount> boxes;
+        int count = 0;
+        ForEachBox(key, [&](int cell) { boxes[std::size_t(count++)] = index_[std::size_t(cell)]; });
+        const std::size_t player = std::size_t(index_[std::size_t(PlayerOf(key))]) * count_;
+        const std::uint8_t* row = &moves_[player];
+        if (extra_ != 1) {
+            std::uint8_t most = 0;
+            for (int k = 2; k < count; ++k)
+                for (int j = 1; j < k; ++j) {
+                    const std::uint32_t above = triplesBelow_[std::size_t(boxes[std::size_t(k)])]
+                                                + pairsBelow_[std::size_t(boxes[std::size_t(j)])];
+                    for (int i = 0; i < j; ++i)
+                        most = std::max(most, row[above + std::uint32_t(boxes[std::size_t(i)])]);
+                    if (most == Never)
+                        return Never;
+                }
+            return most;
+        }
+        // For each box as the one left off: the largest over the groups
+        // with it (two of three on aims) and without it (all three).
+        const std::uint8_t* all = &allOnAims_[player];
+        std::array<std::uint8_t, CellCount> most{};
+        for (int k = 2; k < count; ++k)
+            for (int j = 1; j < k; ++j) {
+                const std::uint32_t above = triplesBelow_[std::size_t(boxes[std::size_t(k)])]
+                                            + pairsBelow_[std::size_t(boxes[std::size_t(j)])];
+                for (int i = 0; i < j; ++i) {
+                    const std::uint32_t rank = above + std::uint32_t(boxes[std::size_t(i)]);
+                    const std::uint8_t with = row[rank], without = all[rank];
+                    for (int off = 0; off < count; ++off) {
+                        const bool in = off == i || off == j || off == k;
+                        most[std::size_t(off)] = std::max(most[std::size_t(off)], in ? with : without);
+                    }
+                }
+            }
+        return *std::min_element(most.begin(), most.begin() + count);
+    }
+
+private:
+    // One table: the fewest moves to `needed` of the three on aims.
+    bool Fill(const StaticLevel& level, const std::vector<int>& cellOf, int needed, std::vector<std::uint8_t>& table,
+              const std::atomic<bool>* cancel)
+    {
+        const int n = int(cellOf.size());
+        table.assign(count_ * std::size_t(n), Never);
         std::vector<std::uint32_t> queue;
-        queue.reserve(moves_.size());
+        queue.reserve(table.size());
         auto isAim = [&](int i) { return level.cells[std::size_t(cellOf[std::size_t(i)])] == ceAim ? 1 : 0; };
         for (std::uint32_t rank = 0; rank < count_; ++rank) {
             const Group& g = groups_[rank];
@@ -525,7 +581,7 @@ public:
                 continue;
             for (int p = 0; p < n; ++p)
                 if (p != g[0] && p != g[1] && p != g[2]) {
-                    moves_[std::size_t(p) * count_ + rank] = 0;
+                    table[std::size_t(p) * count_ + rank] = 0;
                     queue.push_back(std::uint32_t(std::size_t(p) * count_ + rank));
                 }
         }
@@ -536,10 +592,10 @@ public:
             const int p = int(state / count_);
             const std::uint32_t rank = state % count_;
             const Group g = groups_[rank];
-            const std::uint8_t further = std::uint8_t(std::min(moves_[state] + 1, Never - 1));
+            const std::uint8_t further = std::uint8_t(std::min(table[state] + 1, Never - 1));
             auto inGroup = [&](int i) { return i == g[0] || i == g[1] || i == g[2]; };
             auto reach = [&](int player, std::uint32_t r) {
-                std::uint8_t& m = moves_[std::size_t(player) * count_ + r];
+                std::uint8_t& m = table[std::size_t(player) * count_ + r];
                 if (m == Never) {
                     m = further;
                     queue.push_back(std::uint32_t(std::size_t(player) * count_ + r));
@@ -568,28 +624,6 @@ public:
         return true;
     }
 
-    // The largest number over the groups of three of the boxes of `key`,
-    // with its player; Never when some group can never get there.
-    std::uint32_t Bound(const Key& key) const
-    {
-        std::array<int, CellCount> boxes;
-        int count = 0;
-        ForEachBox(key, [&](int cell) { boxes[std::size_t(count++)] = index_[std::size_t(cell)]; });
-        const std::uint8_t* row = &moves_[std::size_t(index_[std::size_t(PlayerOf(key))]) * count_];
-        std::uint8_t most = 0;
-        for (int k = 2; k < count; ++k)
-            for (int j = 1; j < k; ++j) {
-                const std::uint32_t above = triplesBelow_[std::size_t(boxes[std::size_t(k)])]
-                                            + pairsBelow_[std::size_t(boxes[std::size_t(j)])];
-                for (int i = 0; i < j; ++i)
-                    most = std::max(most, row[above + std::uint32_t(boxes[std::size_t(i)])]);
-                if (most == Never)
-                    return Never;
-            }
-        return most;
-    }
-
-private:
     using Group = std::array<std::uint8_t, 3>; // the three, by their index among the free cells
     static std::size_t FreeCells(const StaticLevel& level)
     {
@@ -606,7 +640,10 @@ private:
     std::array<std::uint32_t, CellCount + 1> pairsBelow_{}, triplesBelow_{};
     std::size_t count_ = 0;      // groups
     std::vector<Group> groups_;  // by rank
+    int extra_ = 0;                   // boxes beyond the aims
     std::vector<std::uint8_t> moves_; // by the player's index, then the group's rank
+    // With one box beyond the aims: the fewest moves to all three on aims.
+    std::vector<std::uint8_t> allOnAims_;
 };
 
 // ---- the search --------------------------------------------------------------------------

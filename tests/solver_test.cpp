@@ -127,7 +127,7 @@ TEST(Solver, SmallLevelsWithKnownAnswers)
 
 TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
 {
-    // Small rooms with two or three boxes, one-way tiles and walls anywhere:
+    // Small rooms with two to four boxes, one-way tiles and walls anywhere:
     // the verdict, the moves and the pushes agree with the plain search,
     // which prunes nothing.
     std::mt19937 random(2026);
@@ -151,9 +151,9 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
                 }
             }
         };
-        // every fourth room with three boxes, the next with a third box
-        // beyond two aims
-        const int boxes = round % 4 == 0 ? 3 : 2;
+        // every fourth room with three boxes, the next with a fourth box
+        // beyond three aims
+        const int boxes = round % 4 < 2 ? 3 : 2;
         place('p');
         for (int i = 0; i < boxes; ++i) {
             place('b');
