@@ -476,21 +476,34 @@ class TriplePatterns {
 public:
     static constexpr std::uint8_t Never = 0xFF;
 
-    // Whether the table can say anything for this level: three boxes or
-    // more, and at most two beyond the aims.
+    // Whether the tables can say anything for this level (three boxes or
+    // more, at most two beyond the aims) at a cost a position can bear:
+    // each group of three is looked at once for every choice of the boxes
+    // left off.
     static bool Applies(const StaticLevel& level)
     {
-        return level.aimCount > 0 && level.boxCount >= 3 && level.boxCount - level.aimCount <= 2;
+        const std::size_t boxes = std::size_t(level.boxCount);
+        const int extra = level.boxCount - level.aimCount;
+        if (level.aimCount == 0 || boxes < 3 || extra > 2)
+            return false;
+        const std::size_t choices = extra == 0 ? 1 : extra == 1 ? boxes : boxes * (boxes - 1) / 2;
+        return Groups(boxes) * choices <= 4096;
     }
     // The memory the table and its making take at most.
     static std::size_t BytesToBuild(const StaticLevel& level)
     {
         const std::size_t n = FreeCells(level);
         const std::size_t states = Groups(n) * n;
-        const std::size_t tables = level.boxCount - level.aimCount == 1 ? 2 : 1;
+        const std::size_t tables = std::size_t(level.boxCount - level.aimCount) + 1;
         return states * (tables * sizeof(std::uint8_t) + sizeof(std::uint32_t)) + Groups(n) * sizeof(Group);
     }
-    std::size_t Bytes() const { return moves_.size() + allOnAims_.size() + groups_.size() * sizeof(Group); }
+    std::size_t Bytes() const
+    {
+        std::size_t bytes = groups_.size() * sizeof(Group);
+        for (const auto& table : tables_)
+            bytes += table.size();
+        return bytes;
+    }
 
     // The table for the level (Applies); false when `cancel` was set on
     // the way.
@@ -515,54 +528,71 @@ public:
                 for (int a = 0; a < b; ++a)
                     groups_[Rank(a, b, c)] = {std::uint8_t(a), std::uint8_t(b), std::uint8_t(c)};
         extra_ = level.boxCount - level.aimCount;
-        if (!Fill(level, cellOf, 3 - extra_, moves_, cancel))
-            return false;
-        return extra_ != 1 || Fill(level, cellOf, 3, allOnAims_, cancel);
+        tables_.resize(std::size_t(extra_) + 1);
+        for (int off = 0; off <= extra_; ++off)
+            if (!Fill(level, cellOf, 3 - off, tables_[std::size_t(off)], cancel))
+                return false;
+        return true;
     }
 
     // The largest number over the groups of three of the boxes of `key`,
-    // with its player; Never when some group can never get there. With one
-    // box beyond the aims, some box stands off the aims at the end: for
-    // each box taken as that one, the groups without it need all three on
-    // aims; the least over those choices holds.
+    // with its player; Never when some group can never get there. With
+    // boxes beyond the aims, that many boxes stand off the aims at the end
+    // (at least): for each choice of them, a group needs all its other
+    // boxes on aims; the least over the choices holds.
     std::uint32_t Bound(const Key& key) const
     {
         std::array<int, CellCount> boxes;
         int count = 0;
         ForEachBox(key, [&](int cell) { boxes[std::size_t(count++)] = index_[std::size_t(cell)]; });
         const std::size_t player = std::size_t(index_[std::size_t(PlayerOf(key))]) * count_;
-        const std::uint8_t* row = &moves_[player];
-        if (extra_ != 1) {
+        std::array<const std::uint8_t*, 3> rows{};
+        for (std::size_t off = 0; off < tables_.size(); ++off)
+            rows[off] = tables_[off].data() + player;
+        if (extra_ == 0) {
             std::uint8_t most = 0;
             for (int k = 2; k < count; ++k)
                 for (int j = 1; j < k; ++j) {
-                    const std::uint32_t above = triplesBelow_[std::size_t(boxes[std::size_t(k)])]
-                                                + pairsBelow_[std::size_t(boxes[std::size_t(j)])];
+                    const std::uint8_t* row = rows[0] + Above(boxes[std::size_t(j)], boxes[std::size_t(k)]);
                     for (int i = 0; i < j; ++i)
-                        most = std::max(most, row[above + std::uint32_t(boxes[std::size_t(i)])]);
+                        most = std::max(most, row[boxes[std::size_t(i)]]);
                     if (most == Never)
                         return Never;
                 }
             return most;
         }
-        // For each box as the one left off: the largest over the groups
-        // with it (two of three on aims) and without it (all three).
-        const std::uint8_t* all = &allOnAims_[player];
-        std::array<std::uint8_t, CellCount> most{};
+        // For each choice of the boxes left off (one; or two, o1 < o2 at
+        // o1 * count + o2): the largest number over the groups. (Applies
+        // keeps the boxes few enough: 13 with one left off, 9 with two.)
+        std::array<std::uint8_t, 128> most{};
         for (int k = 2; k < count; ++k)
             for (int j = 1; j < k; ++j) {
-                const std::uint32_t above = triplesBelow_[std::size_t(boxes[std::size_t(k)])]
-                                            + pairsBelow_[std::size_t(boxes[std::size_t(j)])];
+                const std::size_t above = Above(boxes[std::size_t(j)], boxes[std::size_t(k)]);
                 for (int i = 0; i < j; ++i) {
-                    const std::uint32_t rank = above + std::uint32_t(boxes[std::size_t(i)]);
-                    const std::uint8_t with = row[rank], without = all[rank];
-                    for (int off = 0; off < count; ++off) {
-                        const bool in = off == i || off == j || off == k;
-                        most[std::size_t(off)] = std::max(most[std::size_t(off)], in ? with : without);
+                    const std::size_t at = above + std::size_t(boxes[std::size_t(i)]);
+                    if (extra_ == 1) {
+                        const std::uint8_t with = rows[1][at], without = rows[0][at];
+                        for (int off = 0; off < count; ++off) {
+                            const bool in = off == i || off == j || off == k;
+                            most[std::size_t(off)] = std::max(most[std::size_t(off)], in ? with : without);
+                        }
+                    } else {
+                        for (int o1 = 0; o1 < count; ++o1)
+                            for (int o2 = o1 + 1; o2 < count; ++o2) {
+                                const int in = (o1 == i || o1 == j || o1 == k) + (o2 == i || o2 == j || o2 == k);
+                                std::uint8_t& m = most[std::size_t(o1 * count + o2)];
+                                m = std::max(m, rows[std::size_t(in)][at]);
+                            }
                     }
                 }
             }
-        return *std::min_element(most.begin(), most.begin() + count);
+        if (extra_ == 1)
+            return *std::min_element(most.begin(), most.begin() + count);
+        std::uint8_t least = Never;
+        for (int o1 = 0; o1 < count; ++o1)
+            for (int o2 = o1 + 1; o2 < count; ++o2)
+                least = std::min(least, most[std::size_t(o1 * count + o2)]);
+        return least;
     }
 
 private:
@@ -631,19 +661,18 @@ private:
     }
     static std::size_t Groups(std::size_t n) { return n >= 3 ? n * (n - 1) * (n - 2) / 6 : 0; }
     // Groups numbered by the largest index first: a < b < c.
-    std::uint32_t Rank(int a, int b, int c) const
-    {
-        return triplesBelow_[std::size_t(c)] + pairsBelow_[std::size_t(b)] + std::uint32_t(a);
-    }
+    std::uint32_t Rank(int a, int b, int c) const { return Above(b, c) + std::uint32_t(a); }
+    std::uint32_t Above(int b, int c) const { return triplesBelow_[std::size_t(c)] + pairsBelow_[std::size_t(b)]; }
 
     std::array<std::int8_t, CellCount> index_{}; // each free cell's index, -1 for a wall
     std::array<std::uint32_t, CellCount + 1> pairsBelow_{}, triplesBelow_{};
     std::size_t count_ = 0;      // groups
     std::vector<Group> groups_;  // by rank
-    int extra_ = 0;                   // boxes beyond the aims
-    std::vector<std::uint8_t> moves_; // by the player's index, then the group's rank
-    // With one box beyond the aims: the fewest moves to all three on aims.
-    std::vector<std::uint8_t> allOnAims_;
+    int extra_ = 0; // boxes beyond the aims
+    // For each number of the three that may stay off the aims (up to
+    // extra_), the fewest moves: by the player's index, then the group's
+    // rank.
+    std::vector<std::vector<std::uint8_t>> tables_;
 };
 
 // ---- the search --------------------------------------------------------------------------

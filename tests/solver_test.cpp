@@ -152,21 +152,21 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
             }
         };
         // every fourth room with three boxes, the next with a fourth box
-        // beyond three aims
+        // beyond three aims, the next with two boxes beyond two aims
         const int boxes = round % 4 < 2 ? 3 : 2;
         place('p');
         for (int i = 0; i < boxes; ++i) {
             place('b');
             place('a');
         }
-        if (round % 4 == 1)
+        for (int beyond = round % 4 == 1 ? 1 : round % 4 == 2 ? 2 : 0; beyond > 0; --beyond)
             place('b');
         const BoardCells cells = Board(rows);
         // with three boxes or more, also with the bound of groups of three
         // from the start
         SolverLimits groupsAtOnce;
         groupsAtOnce.groupBoundAfter = 0;
-        const SolveResult result = SolveLevel(cells, round % 4 < 2 ? groupsAtOnce : SolverLimits{});
+        const SolveResult result = SolveLevel(cells, round % 4 < 3 ? groupsAtOnce : SolverLimits{});
         const Optimum plain = PlainSearch(cells);
         ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
         if (!plain.solved) {
@@ -601,6 +601,12 @@ TEST(LevelGenerator, TheSameSeedGivesTheSameLevelAndEveryLevelCanBeWon)
         }
     }
     EXPECT_GE(made, 10);
+    // A level of the benchmark's kind with one-way tiles (seed 5167) whose
+    // walks between the pulls were once checked the wrong way round: it
+    // could not be won.
+    const std::optional<BoardCells> oneWay = GenerateLevel(DesignerSetLevel(155, 5167));
+    ASSERT_TRUE(oneWay);
+    EXPECT_EQ(SolveLevel(*oneWay).verdict, Verdict::Solved);
 }
 
 TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
@@ -617,8 +623,8 @@ TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
         int pushes;
     };
     const Case cases[] = {
-        {5, 0, 7, 26, 6},  {5, 2, 10, 21, 5}, {6, 2, 2, 30, 8}, {6, 0, 7, 18, 8},
-        {7, 0, 23, 27, 10}, {7, 2, 22, 18, 5}, {8, 2, 6, 22, 8}, {8, 0, 7, 21, 8},
+        {5, 0, 7, 26, 6},  {5, 2, 10, 21, 5}, {6, 2, 3, 26, 7}, {6, 0, 7, 18, 8},
+        {7, 0, 23, 27, 10}, {7, 2, 22, 18, 5}, {8, 2, 2, 22, 5}, {8, 0, 7, 21, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.boxes << " boxes, seed " << c.seed);

@@ -89,7 +89,7 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
     if (player < 0)
         return std::nullopt;
 
-    // Pulls: the player walks next to a box, then steps away from it, the
+    // Pulls: the player stands next to a box, then steps away from it, the
     // box following. Kept only where the rules accept the push back.
     for (int i = 0; i < settings.pulls; ++i) {
         const std::size_t b = std::size_t(pick(int(boxes.size())));
@@ -107,8 +107,12 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
         };
         if (blocked(stand) || blocked(to))
             continue;
-        // The walk there, by the rules (one-way tiles included).
-        if (!WalkPath(board, player % BoardColumns, player / BoardColumns, sx, sy))
+        // Played forwards, the push back leaves the player where it stood
+        // for the pull, and from there it must walk to where the push
+        // back of the pull before starts: the walk the other way, which
+        // one-way tiles may allow where this one is not (a level made with
+        // the walk checked this way round could not be won).
+        if (!WalkPath(board, sx, sy, player % BoardColumns, player / BoardColumns))
             continue;
         // The pull, then the push back by the rules: it must give back the
         // position before the pull.
