@@ -505,9 +505,9 @@ public:
         return bytes;
     }
 
-    // The table for the level (Applies); false when `cancel` was set on
-    // the way.
-    bool Build(const StaticLevel& level, const std::atomic<bool>* cancel)
+    // The tables for the level (Applies); false when `cancel` was set or
+    // the clock passed `deadline` on the way.
+    bool Build(const StaticLevel& level, const std::atomic<bool>* cancel, std::chrono::steady_clock::time_point deadline)
     {
         index_.fill(-1);
         std::vector<int> cellOf;
@@ -530,7 +530,7 @@ public:
         extra_ = level.boxCount - level.aimCount;
         tables_.resize(std::size_t(extra_) + 1);
         for (int off = 0; off <= extra_; ++off)
-            if (!Fill(level, cellOf, 3 - off, tables_[std::size_t(off)], cancel))
+            if (!Fill(level, cellOf, 3 - off, tables_[std::size_t(off)], cancel, deadline))
                 return false;
         return true;
     }
@@ -598,7 +598,7 @@ public:
 private:
     // One table: the fewest moves to `needed` of the three on aims.
     bool Fill(const StaticLevel& level, const std::vector<int>& cellOf, int needed, std::vector<std::uint8_t>& table,
-              const std::atomic<bool>* cancel)
+              const std::atomic<bool>* cancel, std::chrono::steady_clock::time_point deadline)
     {
         const int n = int(cellOf.size());
         table.assign(count_ * std::size_t(n), Never);
@@ -616,7 +616,8 @@ private:
                 }
         }
         for (std::size_t next = 0; next < queue.size(); ++next) {
-            if ((next & 0xFFFF) == 0 && cancel && cancel->load(std::memory_order_relaxed))
+            if ((next & 0xFFFF) == 0
+                && ((cancel && cancel->load(std::memory_order_relaxed)) || std::chrono::steady_clock::now() > deadline))
                 return false;
             const std::uint32_t state = queue[next];
             const int p = int(state / count_);
@@ -1511,13 +1512,15 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     // three boxes. Its positions are counted; those of the first few
     // moments, searched again, are not.
     TriplePatterns patterns;
-    if (!patterns.Build(level, cancel)) {
+    mode.wantsPatterns = nullptr;
+    if (patterns.Build(level, cancel, started + limits.maxTime)) {
+        mode.patterns = &patterns;
+    } else if (cancel && cancel->load()) {
         SolveResult cancelled;
         cancelled.verdict = Verdict::Cancelled;
         return done(cancelled, problem);
-    }
-    mode.wantsPatterns = nullptr;
-    mode.patterns = &patterns;
+    } // else out of time: the search says so, and how far it got
+
     SolveResult result = Search(level, start, limits, cancel, progress, started, mode);
     result.peakBytes = std::max({firstPeak, TriplePatterns::BytesToBuild(level), result.peakBytes});
     return done(result, problem);
