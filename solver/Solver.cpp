@@ -456,16 +456,16 @@ bool TooFewBoxesLeft(const StaticLevel& level, const Key& next, int to)
 // ---- groups of three boxes ---------------------------------------------------------------
 //
 // The fewest moves that bring a group of three boxes, alone on the board
-// (the other boxes taken away), onto enough aims: as many of the three as
-// the whole level leaves no box to spare for (three less the boxes beyond
-// the aims). One table for every place of the three and of the player,
-// made once per level by a walk backwards from every such end, pulling
-// boxes where a push could have moved them (CanEverPush).
+// (the other boxes taken away), onto aims: all three, or all but those of
+// them that stay off the aims when the level has more boxes than aims (a
+// table for each such number). A table holds every place of the three and
+// of the player, made once per level by a walk backwards from every such
+// end, pulling boxes where a push could have moved them (CanEverPush).
 //
 // Taking boxes away only frees the player's way: each move of a solution is
 // a move of the smaller game too (a push of a box taken away becomes a step
 // onto the cell it left, which the board without boxes allows), and at its
-// end at least that many of the three stand on aims. So no group's number
+// end the three stand on aims but for those left off. So no group's number
 // exceeds the moves a solution still needs, and the largest over all groups
 // of a position's boxes is a lower bound in moves. A group that can never
 // get there means no solution at all. One move changes the smaller game by
@@ -489,7 +489,7 @@ public:
         const std::size_t choices = extra == 0 ? 1 : extra == 1 ? boxes : boxes * (boxes - 1) / 2;
         return Groups(boxes) * choices <= 4096;
     }
-    // The memory the table and its making take at most.
+    // The memory the tables and their making take at most.
     static std::size_t BytesToBuild(const StaticLevel& level)
     {
         const std::size_t n = FreeCells(level);
