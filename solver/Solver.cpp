@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <new>
@@ -517,10 +516,6 @@ public:
                 cellOf.push_back(cell);
             }
         const int n = int(cellOf.size());
-        for (std::size_t i = 0; i <= std::size_t(CellCount); ++i) {
-            pairsBelow_[i] = std::uint32_t(i * (i - (i > 0)) / 2);
-            triplesBelow_[i] = std::uint32_t(i >= 2 ? i * (i - 1) * (i - 2) / 6 : 0);
-        }
         count_ = Groups(std::size_t(n));
         groups_.resize(count_);
         for (int c = 2; c < n; ++c)
@@ -666,7 +661,20 @@ private:
     std::uint32_t Above(int b, int c) const { return triplesBelow_[std::size_t(c)] + pairsBelow_[std::size_t(b)]; }
 
     std::array<std::int8_t, CellCount> index_{}; // each free cell's index, -1 for a wall
-    std::array<std::uint32_t, CellCount + 1> pairsBelow_{}, triplesBelow_{};
+    // For each index i, how many pairs and how many groups of three have
+    // all their indices below i.
+    static constexpr std::array<std::uint32_t, CellCount + 1> pairsBelow_ = [] {
+        std::array<std::uint32_t, CellCount + 1> below{};
+        for (std::uint32_t i = 1; i <= CellCount; ++i)
+            below[i] = i * (i - 1) / 2;
+        return below;
+    }();
+    static constexpr std::array<std::uint32_t, CellCount + 1> triplesBelow_ = [] {
+        std::array<std::uint32_t, CellCount + 1> below{};
+        for (std::uint32_t i = 2; i <= CellCount; ++i)
+            below[i] = i * (i - 1) * (i - 2) / 6;
+        return below;
+    }();
     std::size_t count_ = 0;      // groups
     std::vector<Group> groups_;  // by rank
     int extra_ = 0; // boxes beyond the aims
