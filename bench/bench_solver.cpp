@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (!std::strcmp(argv[i], "--reference-every"))
             every = std::atoi(argv[++i]);
-    const std::string dir = TAMBLOX_SHARED_TESTDATA "/levels/";
+    const std::string dir = TAMBLOX_TEST_DATA_DIR "/levels/";
     struct Set {
         const char* name;
         std::vector<Level> levels;

@@ -14,7 +14,7 @@ if [ $# -ne 2 ]; then
 fi
 for tool in lintian dpkg-deb dpkg-query dpkg-shlibdeps file cpack; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "check-package: $tool is not installed; nothing checked"
+        echo "check-package: skipped: $tool is not installed, so the package is not checked"
         exit 77
     fi
 done

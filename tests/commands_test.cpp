@@ -495,10 +495,9 @@ TEST_F(Commands, FailedSaveReportsTheCreateErrorAndKeepsTheOldFile)
 
 TEST_F(Commands, ImportedDataSetLevelsSaveAndReadBackInTheGame)
 {
-    const std::string source = TAMBLOX_SHARED_TESTDATA "/levels/dm-hard-000.txt";
+    const std::string source = TAMBLOX_TEST_DATA_DIR "/levels/dm-hard-000.txt";
     std::ifstream in(source, std::ios::binary);
-    if (!in)
-        GTEST_SKIP() << "the shared test data is not here: " << source;
+    ASSERT_TRUE(in) << source;
     std::stringstream all;
     all << in.rdbuf();
     Start(false);

@@ -77,7 +77,7 @@ std::string ErrorOf(const std::function<void()>& action)
 
 QString SuiteDir(const char* group)
 {
-    return QStringLiteral(TAMBLOX_SHARED_TESTDATA "/bmpsuite/") + QLatin1String(group);
+    return QStringLiteral(TAMBLOX_TEST_DATA_DIR "/bmpsuite/") + QLatin1String(group);
 }
 
 } // namespace
@@ -369,8 +369,6 @@ TEST(Picture, HeadersThatPromiseMoreThanTheFileHoldsAreNoBitmap)
 
 TEST(Picture, ConformanceSuiteGoodFilesLoadOthersNeverCrash)
 {
-    if (!QDir(SuiteDir("g")).exists())
-        GTEST_SKIP() << "shared test data not found";
     int good = 0;
     for (const QFileInfo& file : QDir(SuiteDir("g")).entryInfoList({QStringLiteral("*.bmp")})) {
         Picture picture;

@@ -548,9 +548,7 @@ TEST(ConvertCommand, NeverReplacesOrFollowsWithoutForceAndFailsOnceWithTheReason
 
 TEST(ConvertCommand, BothDataSetsReadBackWithTheSourcesCells)
 {
-    const std::string source = TAMBLOX_SHARED_TESTDATA "/levels/";
-    if (!std::filesystem::exists(source + "dm-hard-000.txt"))
-        GTEST_SKIP() << "the shared test data is not here: " << source;
+    const std::string source = TAMBLOX_TEST_DATA_DIR "/levels/";
     const std::string dir = ::testing::TempDir() + "convert-sets/";
     std::filesystem::remove_all(dir);
     for (const char* set : {"dm-hard-000", "dm-unfiltered-test-000"}) {
