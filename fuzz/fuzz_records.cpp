@@ -1,7 +1,7 @@
 // Fuzz target: a records file's bytes. Whatever is read as records writes
 // back to lines that read the same, and every log name stays a plain name
 // inside the logs folder.
-#include "game/Records.h"
+#include "records/RecordsFile.h"
 
 #include <cstdint>
 #include <cstdlib>

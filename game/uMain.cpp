@@ -28,11 +28,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 
-#include <sys/stat.h>
 
 // The banner and button glyphs are built into the program.
 static void InitBuiltInPictures() { Q_INIT_RESOURCE(game); }
@@ -616,7 +614,7 @@ void TformMain::pBMouseDown(TWinPaintBox*, Qt::MouseButton button, int x, int y)
     const int column = x / CellPixels, row = y / CellPixels;
     // A box next to the player: pushed one cell, as the arrow key would.
     const CellCode cell = Board[CellIndex(column, row)];
-    const bool box = cell == ceBox || cell == ceGoal || (cell >= ceBoxOnRight && cell <= ceBoxOnDown);
+    const bool box = HoldsBox(cell);
     if (box) {
         if (const std::optional<Direction> d = NeighbourDirection(PlayerX, PlayerY, column, row))
             MoveInDirection(*d);
@@ -902,17 +900,11 @@ void TformMain::StopHint()
 
 // ---- Records --------------------------------------------------------------------
 
-std::string TformMain::RecordsDirectory()
-{
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return config.isEmpty() ? std::string() : ToLocalPath(config) + "/quorvane-tamblox/";
-}
-
 void TformMain::RecordWin()
 {
     const auto [steps, seconds] = *winToRecord_;
     winToRecord_.reset();
-    if (!levelKey_ || RecordsDirectory().empty())
+    if (!levelKey_ || UserRecordsDirectory().empty())
         return;
     const std::string key = *levelKey_;
     // Records are a comfort: one that cannot be kept is not worth a word.
@@ -949,32 +941,13 @@ void TformMain::StopOptimum()
         optimumThread_.join();
 }
 
-std::optional<std::string> TformMain::KeyOfFile(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    const std::string stamp = std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " "
-                              + std::to_string(info.st_size);
-    auto& cached = keyCache_[path];
-    if (cached.first != stamp) {
-        cached.first = stamp;
-        try {
-            cached.second = LevelKeyOf(ReadTextLines(path, LevelFileLimit, LevelFileLines));
-        } catch (const std::exception&) {
-            cached.second.reset();
-        }
-    }
-    return cached.second;
-}
-
 void TformMain::ShowRecords()
 {
     const std::map<std::string, LevelRecord> records = Records.ReadAll();
     for (int row = 0; row < listBoxLevels->count(); ++row) {
         QString text;
         if (!records.empty())
-            if (const std::optional<std::string> key = KeyOfFile(RowPath(row)))
+            if (const std::optional<std::string> key = levelKeys_.Of(RowPath(row)))
                 if (const auto at = records.find(*key); at != records.end())
                     text = QString::fromStdString(RecordText(at->second));
         QListWidgetItem* item = listBoxLevels->item(row);

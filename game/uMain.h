@@ -11,7 +11,8 @@
 #include "levelfile/TextLines.h"
 #include "platform/Picture.h"
 #include "solver/Hint.h"
-#include "game/Records.h"
+#include "records/LevelKey.h"
+#include "records/RecordBook.h"
 
 #include <QImage>
 #include <QWidget>
@@ -196,8 +197,7 @@ public:
     // Records of the levels won, in the user's configuration directory
     // (records.txt, play logs in "Best plays"); a list row shows its level's
     // record in its tooltip and accessible description only.
-    static std::string RecordsDirectory();
-    tamblox::RecordBook Records{RecordsDirectory()};
+    tamblox::RecordBook Records{tamblox::UserRecordsDirectory()};
     void ShowRecords();
     // The checker's optimum of a level won, found in a thread after the win.
     bool OptimumRunning() const { return optimumThread_.joinable(); }
@@ -222,7 +222,6 @@ private:
     void WalkStep();
 
     void HintFound(const tamblox::Hint& hint, const tamblox::PlayState& asked, int generation);
-    std::optional<std::string> KeyOfFile(const std::string& path);
     void StopHint();
     void RecordWin();
     void StopOptimum();
@@ -248,7 +247,5 @@ private:
     std::optional<std::pair<int, int>> winToRecord_;
     std::thread optimumThread_;
     std::atomic<bool> optimumCancel_{false};
-    // Level file -> (modification time and size, key), so that the list
-    // reads a level file for its key only when it changed.
-    std::map<std::string, std::pair<std::string, std::optional<std::string>>> keyCache_;
+    tamblox::LevelKeyCache levelKeys_; // the key of each listed level file
 };

@@ -54,4 +54,27 @@ constexpr bool IsBoxOnOneWay(CellCode c) { return c >= ceBoxOnRight && c <= ceBo
 constexpr CellCode OneWayTile(Direction d) { return static_cast<CellCode>(int(ceOneDirRight) + int(d)); }
 constexpr CellCode BoxOnOneWay(Direction d) { return static_cast<CellCode>(int(ceBoxOnRight) + int(d)); }
 
+// The direction back: right and left, up and down.
+constexpr Direction Opposite(Direction d) { return static_cast<Direction>(int(d) ^ 1); }
+
+// Whether a cell holds a box: on floor, on an aim or on a one-way tile.
+constexpr bool HoldsBox(CellCode c) { return c == ceBox || c == ceGoal || IsBoxOnOneWay(c); }
+
+// The cell a box placed on this ground becomes: a box on an aim, a box on
+// that one-way tile, or a plain box.
+constexpr CellCode BoxOn(CellCode ground)
+{
+    return ground == ceAim ? ceGoal : IsOneWayTile(ground) ? BoxOnOneWay(Direction(ground - ceOneDirRight)) : ceBox;
+}
+
+// The ground under a box or the player: what the cell is when they leave.
+// Other cells are their own ground.
+constexpr CellCode GroundUnder(CellCode c)
+{
+    return c == ceGoal           ? ceAim
+           : IsBoxOnOneWay(c)    ? OneWayTile(Direction(c - ceBoxOnRight))
+           : c == ceBox || c == cePlayer ? ceFloor
+                                 : c;
+}
+
 } // namespace tamblox

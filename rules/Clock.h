@@ -15,4 +15,11 @@ inline std::string FormatTime(long long seconds)
     return text;
 }
 
+// The same without the hours while they are 0 ("01:05"), as a record's
+// time is shown; from an hour on as the clock shows it.
+inline std::string FormatShortTime(long long seconds)
+{
+    return seconds < 3600 ? FormatTime(seconds).substr(3) : FormatTime(seconds);
+}
+
 } // namespace tamblox

@@ -20,9 +20,7 @@ bool AtBorder(int x, int y, Direction d)
 MoveCheck CheckMove(const BoardCells& board, int playerX, int playerY, Direction d)
 {
     MoveCheck check;
-    // A one-way tile is left only in its own direction.
-    const CellCode here = board[CellIndex(playerX, playerY)];
-    if (IsOneWayTile(here) && here != OneWayTile(d))
+    if (!MayLeave(board[CellIndex(playerX, playerY)], d))
         return check;
     if (AtBorder(playerX, playerY, d))
         return check;
@@ -30,10 +28,9 @@ MoveCheck CheckMove(const BoardCells& board, int playerX, int playerY, Direction
     check.targetX = playerX + DeltaX(d);
     check.targetY = playerY + DeltaY(d);
     const CellCode target = board[CellIndex(check.targetX, check.targetY)];
-    if (target == ceWall || (IsOneWayTile(target) && target != OneWayTile(d))
-        || (IsBoxOnOneWay(target) && target != BoxOnOneWay(d)))
+    if (!MayMoveInto(target, d))
         return check;
-    if (target == ceBox || target == ceGoal || target == BoxOnOneWay(d))
+    if (HoldsBox(target))
         check.kind = MoveKind::Push;
     else
         check.kind = MoveKind::Enter;

@@ -16,6 +16,17 @@ namespace tamblox {
 constexpr int DeltaX(Direction d) { return d == dirRight ? 1 : d == dirLeft ? -1 : 0; }
 constexpr int DeltaY(Direction d) { return d == dirDown ? 1 : d == dirUp ? -1 : 0; }
 
+// A one-way tile is left only in its own direction.
+constexpr bool MayLeave(CellCode here, Direction d) { return !IsOneWayTile(here) || here == OneWayTile(d); }
+// Whether a move in direction d may go into a cell of this kind at all, to
+// step onto it or to push what it holds: not a wall, and neither a one-way
+// tile of another direction nor a box on one.
+constexpr bool MayMoveInto(CellCode target, Direction d)
+{
+    return target != ceWall && (!IsOneWayTile(target) || target == OneWayTile(d))
+           && (!IsBoxOnOneWay(target) || target == BoxOnOneWay(d));
+}
+
 // What a move in direction d from the player's cell would do, before anything changes.
 enum class MoveKind {
     Refused, // nothing happens at all, no repaint

@@ -1,3 +1,4 @@
+// The game's hint: the first move of a solution, or how far to go back.
 #include "solver/Hint.h"
 
 namespace tamblox {

@@ -1,21 +1,32 @@
 # cmake -DSOURCE_DIR=... -P CheckLayers.cmake: fails when a file of a layer
-# includes a header of a layer above it. Each layer may include its own
-# headers and those of the layers listed for it; a layer's headers are
-# named by their folder ("levelfile/Colors.h").
+# includes a header of a layer above it, or a layer that is plain C++
+# includes Qt. Each layer may include its own headers and those of the
+# layers listed for it; a layer's headers are named by their folder
+# ("levelfile/Colors.h").
 cmake_minimum_required(VERSION 3.21)
 set(allowed_levelfile levelfile)
 set(allowed_rules levelfile rules)
 set(allowed_solver levelfile rules solver)
+set(allowed_records levelfile rules records)
 set(allowed_platform levelfile platform)
-set(allowed_game levelfile rules solver platform game)
+set(allowed_game levelfile rules solver records platform game)
 set(allowed_editor levelfile rules solver platform editor)
 set(allowed_tools levelfile rules solver tools)
-set(layers levelfile rules solver platform game editor tools)
+set(layers levelfile rules solver records platform game editor tools)
+# Plain C++ and POSIX: no Qt header at all.
+set(without_qt levelfile rules solver records)
 
 set(failures "")
 foreach(layer IN LISTS layers)
   file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
   foreach(source IN LISTS sources)
+    if(layer IN_LIST without_qt)
+      file(STRINGS "${source}" qt_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
+      foreach(line IN LISTS qt_includes)
+        file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
+        string(APPEND failures "${name}: ${layer} includes Qt: ${line}\n")
+      endforeach()
+    endif()
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*$" "\\1" folder "${line}")
@@ -27,6 +38,6 @@ foreach(layer IN LISTS layers)
   endforeach()
 endforeach()
 if(failures)
-  message(FATAL_ERROR "includes that run upward:\n${failures}")
+  message(FATAL_ERROR "includes that break the layers:\n${failures}")
 endif()
-message(STATUS "every include stays within its layer or below")
+message(STATUS "every include stays within its layer or below, and no plain C++ layer includes Qt")

@@ -1,7 +1,8 @@
 // What the game keeps of the levels won, and the hint key in the window.
 #include "support/GameFixture.h"
 
-#include "game/Records.h"
+#include "records/LevelKey.h"
+#include "records/RecordBook.h"
 #include "levelfile/LevelFile.h"
 #include "rules/PlayLogLines.h"
 
@@ -67,7 +68,7 @@ TEST(Records, KeptAcrossARestartBetteredOnlyAndKnownByCellsAndColours)
     };
     const Case texts[] = {
         {{26, "a", 65, "b", 24}, "Best: 26 steps (optimum 24), 01:05"},
-        {{24, "a", 3725, "b", 24}, "Best: 24 steps (optimum 24), 62:05, optimal"},
+        {{24, "a", 3725, "b", 24}, "Best: 24 steps (optimum 24), 01:02:05, optimal"},
         {{1, "a", 0, "b", 0}, "Best: 1 step, 00:00"},
     };
     for (const Case& c : texts)

@@ -12,9 +12,6 @@ namespace tamblox {
 
 namespace {
 
-constexpr int Dx[4] = {1, -1, 0, 0};
-constexpr int Dy[4] = {0, 0, -1, 1};
-
 bool Inside(int x, int y) { return x >= 1 && x < BoardColumns - 1 && y >= 1 && y < BoardRows - 1; }
 
 // The board the rules play on (boxes on aims as goals, on one-way tiles as
@@ -22,12 +19,8 @@ bool Inside(int x, int y) { return x >= 1 && x < BoardColumns - 1 && y >= 1 && y
 BoardCells BoardOf(const BoardCells& ground, const std::vector<int>& boxes)
 {
     BoardCells board = ground;
-    for (int cell : boxes) {
-        const CellCode under = ground[std::size_t(cell)];
-        board[std::size_t(cell)] = under == ceAim          ? ceGoal
-                                   : IsOneWayTile(under)   ? BoxOnOneWay(Direction(under - ceOneDirRight))
-                                                           : ceBox;
-    }
+    for (int cell : boxes)
+        board[std::size_t(cell)] = BoxOn(ground[std::size_t(cell)]);
     return board;
 }
 
@@ -93,17 +86,17 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
     // box following. Kept only where the rules accept the push back.
     for (int i = 0; i < settings.pulls; ++i) {
         const std::size_t b = std::size_t(pick(int(boxes.size())));
-        const int d = pick(4);
+        const Direction d = Direction(pick(4));
         const int bx = boxes[b] % BoardColumns, by = boxes[b] / BoardColumns;
-        const int sx = bx + Dx[d], sy = by + Dy[d];         // where the player stands
-        const int tx = sx + Dx[d], ty = sy + Dy[d];         // where it steps to
+        const int sx = bx + DeltaX(d), sy = by + DeltaY(d); // where the player stands
+        const int tx = sx + DeltaX(d), ty = sy + DeltaY(d); // where it steps to
         if (!Inside(sx, sy) || !Inside(tx, ty))
             continue;
         BoardCells board = BoardOf(ground, boxes);
         const int stand = CellIndex(sx, sy), to = CellIndex(tx, ty);
         const auto blocked = [&](int cell) {
             const CellCode c = board[std::size_t(cell)];
-            return c == ceWall || c == ceBox || c == ceGoal || IsBoxOnOneWay(c);
+            return c == ceWall || HoldsBox(c);
         };
         if (blocked(stand) || blocked(to))
             continue;
@@ -122,12 +115,10 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
         state.board = BoardOf(ground, pulled);
         state.playerX = tx;
         state.playerY = ty;
-        const Direction back = Direction(d ^ 1);
-        if (!ApplyMove(state, back).stepped || state.board != board)
+        if (!ApplyMove(state, Opposite(d)).stepped || state.board != board)
             continue;
         // The player must also be able to stand where the pull left it.
-        const BoardCells after = BoardOf(ground, pulled);
-        if (IsOneWayTile(after[std::size_t(to)]) && after[std::size_t(to)] != OneWayTile(Direction(d)))
+        if (!MayMoveInto(BoardOf(ground, pulled)[std::size_t(to)], d))
             continue;
         boxes = pulled;
         player = to;

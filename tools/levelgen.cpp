@@ -6,9 +6,9 @@
 // COUNT levels (default 100) with 5 to 8 boxes in walled 10 by 10 rooms
 // with 6 to 16 inner walls, every fourth with one-way tiles; the same SEED
 // (default 1) gives the same set.
+#include "levelfile/CommandLine.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/TextLines.h"
-#include "solver/Options.h"
 #include "tools/LevelGenerator.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
-// What the player has solved and how well: per level the fewest steps and
-// the shortest time, each with its play log, and the level's optimum in
-// moves as the checker proves it. A level is known by its cells and
-// colours, so an edited level starts without a record and a renamed one
-// keeps it.
+// The book of records: what the player has solved and how well.
+//
+// Per level the fewest steps and the shortest time, each with its play
+// log, and the level's optimum in moves as the checker proves it, under the
+// level's key (records/LevelKey.h).
 //
 // The records live in one text file of a directory of the user's own, with
 // the play logs in a folder beside it. Every change is read, merged and
@@ -12,39 +12,17 @@
 // afresh.
 #pragma once
 
-#include "levelfile/CellCode.h"
-#include "levelfile/Colors.h"
-#include "levelfile/TextLines.h"
+#include "records/RecordsFile.h"
 
 #include <map>
-#include <optional>
 #include <string>
 
 namespace tamblox {
 
-struct LevelRecord {
-    int steps = 0;          // the fewest steps of a win
-    std::string stepsLog;   // its play log's file name in the logs folder
-    int seconds = 0;        // the shortest time of a win
-    std::string timeLog;    // likewise
-    int optimum = 0;        // the fewest moves any win takes; 0: not known
-    bool operator==(const LevelRecord&) const = default;
-};
-
-// The key of a level: its cells and its three colours, as 32 hex digits.
-std::string LevelKey(const BoardCells& cells, ColorValue background, ColorValue lineA, ColorValue lineB);
-// The key of a level file's lines; nothing for lines that are no level.
-std::optional<std::string> LevelKeyOf(const TextLines& lines);
-
-// "Best: 26 steps (optimum 24), 01:05"; "..., optimal" when the fewest
-// steps are the optimum; "Best: 26 steps, 01:05" while it is not known.
-std::string RecordText(const LevelRecord& record);
-
-// The records of a records file's lines; nothing when they are not
-// records (another header, a line of other fields, a log name that is not
-// a plain file name). And the lines of records, which read back the same.
-std::optional<std::map<std::string, LevelRecord>> ParseRecords(const TextLines& lines);
-TextLines RecordsLines(const std::map<std::string, LevelRecord>& records);
+// The user's records directory, ending in "/": quorvane-tamblox/ in
+// $XDG_CONFIG_HOME where that is an absolute path, else in ~/.config;
+// empty when the home directory is not known either.
+std::string UserRecordsDirectory();
 
 class RecordBook {
 public:

@@ -1,13 +1,15 @@
-#include "game/Records.h"
+// The book of records: read, merged and written back under a lock.
+#include "records/RecordBook.h"
 
 #include "levelfile/Errors.h"
 #include "levelfile/LevelFile.h"
 #include "rules/PlayLogLines.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,101 +18,7 @@ namespace tamblox {
 
 namespace {
 
-constexpr const char* Header = "Quorvane - Tamblox records 1";
 constexpr std::size_t RecordsLimit = 16 << 20; // a records file of more is no records file of ours
-
-// Two 64-bit FNV-1a hashes of different offsets: 128 bits of key.
-std::string HexKey(const std::string& bytes)
-{
-    std::uint64_t a = 0xcbf29ce484222325ull, b = 0x84222325cbf29ce4ull;
-    for (unsigned char c : bytes) {
-        a = (a ^ c) * 0x100000001b3ull;
-        b = (b ^ (c + 0x5Bu)) * 0x100000001b3ull;
-    }
-    char text[33];
-    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(a),
-                  static_cast<unsigned long long>(b));
-    return text;
-}
-
-bool IsKey(const std::string& text)
-{
-    if (text.size() != 32)
-        return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
-}
-
-std::optional<int> Number(const std::string& text)
-{
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-// A log's file name as the records hold it: a plain name of the logs folder.
-bool IsLogName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == ".." || name.size() > 255)
-        return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == '/' || c == 0x7F)
-            return false;
-    return true;
-}
-
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
-
-} // namespace
-
-std::optional<std::map<std::string, LevelRecord>> ParseRecords(const TextLines& lines)
-{
-    std::map<std::string, LevelRecord> records;
-    if (lines.empty() || lines[0] != Header)
-        return std::nullopt;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (lines[i].empty())
-            continue;
-        const std::vector<std::string> f = Fields(lines[i]);
-        if (f.size() != 6 || !IsKey(f[0]))
-            return std::nullopt;
-        const auto steps = Number(f[1]), seconds = Number(f[3]), optimum = Number(f[5]);
-        if (!steps || !seconds || !optimum || *steps < 1 || !IsLogName(f[2]) || !IsLogName(f[4]))
-            return std::nullopt;
-        records[f[0]] = {*steps, f[2], *seconds, f[4], *optimum};
-    }
-    return records;
-}
-
-TextLines RecordsLines(const std::map<std::string, LevelRecord>& records)
-{
-    TextLines lines{Header};
-    for (const auto& [key, r] : records)
-        lines.push_back(key + "\t" + std::to_string(r.steps) + "\t" + r.stepsLog + "\t" + std::to_string(r.seconds)
-                        + "\t" + r.timeLog + "\t" + std::to_string(r.optimum));
-    return lines;
-}
-
-namespace {
 
 // A level file's name as a part of a log's name: printable, without "/".
 std::string NamePart(const std::string& levelFile)
@@ -157,49 +65,6 @@ void MakeDirectory(const std::string& path)
         throw PlatformError(FileCreateErrorText(path, errno));
 }
 
-} // namespace
-
-std::string LevelKey(const BoardCells& cells, ColorValue background, ColorValue lineA, ColorValue lineB)
-{
-    std::string bytes(cells.begin(), cells.end());
-    for (ColorValue c : {background, lineA, lineB})
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes += char((c >> shift) & 0xFF);
-    return HexKey(bytes);
-}
-
-std::optional<std::string> LevelKeyOf(const TextLines& lines)
-{
-    try {
-        return LevelKey(ReadBoardRows(lines), LevelColor(lines, 0), LevelColor(lines, 1), LevelColor(lines, 2));
-    } catch (const PlatformError&) {
-        return std::nullopt;
-    }
-}
-
-std::string RecordText(const LevelRecord& record)
-{
-    char time[32];
-    std::snprintf(time, sizeof time, "%02d:%02d", record.seconds / 60, record.seconds % 60);
-    std::string text = "Best: " + std::to_string(record.steps) + (record.steps == 1 ? " step" : " steps");
-    if (record.optimum > 0)
-        text += " (optimum " + std::to_string(record.optimum) + ")";
-    text += std::string(", ") + time;
-    if (record.optimum > 0 && record.steps == record.optimum)
-        text += ", optimal";
-    return text;
-}
-
-RecordBook::RecordBook(std::string directory) : directory_(std::move(directory))
-{
-    if (!directory_.empty() && directory_.back() != '/')
-        directory_ += '/';
-}
-
-std::string RecordBook::LogsDirectory() const { return directory_ + LogsFolder + "/"; }
-
-namespace {
-
 // The records of the file at `path`: none when there is no file; nothing
 // when what is there is no records file of ours (not a regular file, a
 // symbolic link included, too large, unreadable, or not records).
@@ -218,6 +83,33 @@ std::optional<std::map<std::string, LevelRecord>> ReadRecordsFile(const std::str
 }
 
 } // namespace
+
+std::string UserRecordsDirectory()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config && config[0] == '/') {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            const passwd* user = ::getpwuid(::getuid());
+            home = user ? user->pw_dir : nullptr;
+        }
+        if (!home || home[0] != '/')
+            return {};
+        base = std::string(home) + "/.config";
+    }
+    return base + "/quorvane-tamblox/";
+}
+
+RecordBook::RecordBook(std::string directory) : directory_(std::move(directory))
+{
+    if (!directory_.empty() && directory_.back() != '/')
+        directory_ += '/';
+}
+
+std::string RecordBook::LogsDirectory() const { return directory_ + LogsFolder + "/"; }
 
 std::map<std::string, LevelRecord> RecordBook::ReadAll() const
 {

@@ -1,0 +1,179 @@
+// The tables of groups of three boxes, made by pulls backwards from every end.
+#include "solver/GroupBound.h"
+
+#include <algorithm>
+
+namespace tamblox {
+
+bool GroupBound::Applies(const LevelTables& level)
+{
+    const std::size_t boxes = std::size_t(level.boxCount);
+    const int extra = level.boxCount - level.aimCount;
+    if (level.aimCount == 0 || boxes < 3 || extra > 2)
+        return false;
+    const std::size_t choices = extra == 0 ? 1 : extra == 1 ? boxes : boxes * (boxes - 1) / 2;
+    return Groups(boxes) * choices <= 4096;
+}
+
+std::size_t GroupBound::BytesToBuild(const LevelTables& level)
+{
+    const std::size_t n = FreeCells(level);
+    const std::size_t states = Groups(n) * n;
+    const std::size_t tables = std::size_t(level.boxCount - level.aimCount) + 1;
+    return states * (tables * sizeof(std::uint8_t) + sizeof(std::uint32_t)) + Groups(n) * sizeof(Group);
+}
+
+std::size_t GroupBound::Bytes() const
+{
+    std::size_t bytes = groups_.size() * sizeof(Group);
+    for (const auto& table : tables_)
+        bytes += table.size();
+    return bytes;
+}
+
+bool GroupBound::Build(const LevelTables& level, const std::atomic<bool>* cancel,
+                       std::chrono::steady_clock::time_point deadline)
+{
+    index_.fill(-1);
+    std::vector<int> cellOf;
+    for (int cell = 0; cell < CellCount; ++cell)
+        if (level.cells[std::size_t(cell)] != ceWall) {
+            index_[std::size_t(cell)] = std::int8_t(cellOf.size());
+            cellOf.push_back(cell);
+        }
+    const int n = int(cellOf.size());
+    count_ = Groups(std::size_t(n));
+    groups_.resize(count_);
+    for (int c = 2; c < n; ++c)
+        for (int b = 1; b < c; ++b)
+            for (int a = 0; a < b; ++a)
+                groups_[Rank(a, b, c)] = {std::uint8_t(a), std::uint8_t(b), std::uint8_t(c)};
+    extra_ = level.boxCount - level.aimCount;
+    tables_.resize(std::size_t(extra_) + 1);
+    for (int off = 0; off <= extra_; ++off)
+        if (!Fill(level, cellOf, 3 - off, tables_[std::size_t(off)], cancel, deadline))
+            return false;
+    return true;
+}
+
+std::uint32_t GroupBound::Of(const Position& position) const
+{
+    std::array<int, CellCount> boxes;
+    int count = 0;
+    ForEachBox(position, [&](int cell) { boxes[std::size_t(count++)] = index_[std::size_t(cell)]; });
+    const std::size_t player = std::size_t(index_[std::size_t(PlayerOf(position))]) * count_;
+    std::array<const std::uint8_t*, 3> rows{};
+    for (std::size_t off = 0; off < tables_.size(); ++off)
+        rows[off] = tables_[off].data() + player;
+    if (extra_ == 0) {
+        std::uint8_t most = 0;
+        for (int k = 2; k < count; ++k)
+            for (int j = 1; j < k; ++j) {
+                const std::uint8_t* row = rows[0] + Above(boxes[std::size_t(j)], boxes[std::size_t(k)]);
+                for (int i = 0; i < j; ++i)
+                    most = std::max(most, row[boxes[std::size_t(i)]]);
+                if (most == Never)
+                    return Never;
+            }
+        return most;
+    }
+    // For each choice of the boxes left off (one; or two, o1 < o2 at
+    // o1 * count + o2): the largest number over the groups. (Applies
+    // keeps the boxes few enough: 13 with one left off, 9 with two.)
+    std::array<std::uint8_t, 128> most{};
+    for (int k = 2; k < count; ++k)
+        for (int j = 1; j < k; ++j) {
+            const std::size_t above = Above(boxes[std::size_t(j)], boxes[std::size_t(k)]);
+            for (int i = 0; i < j; ++i) {
+                const std::size_t at = above + std::size_t(boxes[std::size_t(i)]);
+                if (extra_ == 1) {
+                    const std::uint8_t with = rows[1][at], without = rows[0][at];
+                    for (int off = 0; off < count; ++off) {
+                        const bool in = off == i || off == j || off == k;
+                        most[std::size_t(off)] = std::max(most[std::size_t(off)], in ? with : without);
+                    }
+                } else {
+                    for (int o1 = 0; o1 < count; ++o1)
+                        for (int o2 = o1 + 1; o2 < count; ++o2) {
+                            const int in = (o1 == i || o1 == j || o1 == k) + (o2 == i || o2 == j || o2 == k);
+                            std::uint8_t& m = most[std::size_t(o1 * count + o2)];
+                            m = std::max(m, rows[std::size_t(in)][at]);
+                        }
+                }
+            }
+        }
+    if (extra_ == 1)
+        return *std::min_element(most.begin(), most.begin() + count);
+    std::uint8_t least = Never;
+    for (int o1 = 0; o1 < count; ++o1)
+        for (int o2 = o1 + 1; o2 < count; ++o2)
+            least = std::min(least, most[std::size_t(o1 * count + o2)]);
+    return least;
+}
+
+// One table: the fewest moves to `needed` of the three on aims.
+bool GroupBound::Fill(const LevelTables& level, const std::vector<int>& cellOf, int needed,
+                      std::vector<std::uint8_t>& table, const std::atomic<bool>* cancel,
+                      std::chrono::steady_clock::time_point deadline)
+{
+    const int n = int(cellOf.size());
+    table.assign(count_ * std::size_t(n), Never);
+    std::vector<std::uint32_t> queue;
+    queue.reserve(table.size());
+    auto isAim = [&](int i) { return level.cells[std::size_t(cellOf[std::size_t(i)])] == ceAim ? 1 : 0; };
+    for (std::uint32_t rank = 0; rank < count_; ++rank) {
+        const Group& g = groups_[rank];
+        if (isAim(g[0]) + isAim(g[1]) + isAim(g[2]) < needed)
+            continue;
+        for (int p = 0; p < n; ++p)
+            if (p != g[0] && p != g[1] && p != g[2]) {
+                table[std::size_t(p) * count_ + rank] = 0;
+                queue.push_back(std::uint32_t(std::size_t(p) * count_ + rank));
+            }
+    }
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        if ((next & 0xFFFF) == 0
+            && ((cancel && cancel->load(std::memory_order_relaxed)) || std::chrono::steady_clock::now() > deadline))
+            return false;
+        const std::uint32_t state = queue[next];
+        const int p = int(state / count_);
+        const std::uint32_t rank = state % count_;
+        const Group g = groups_[rank];
+        const std::uint8_t further = std::uint8_t(std::min(table[state] + 1, Never - 1));
+        auto inGroup = [&](int i) { return i == g[0] || i == g[1] || i == g[2]; };
+        auto reach = [&](int player, std::uint32_t r) {
+            std::uint8_t& m = table[std::size_t(player) * count_ + r];
+            if (m == Never) {
+                m = further;
+                queue.push_back(std::uint32_t(std::size_t(player) * count_ + r));
+            }
+        };
+        const int cell = cellOf[std::size_t(p)];
+        for (int dv = 0; dv < 4; ++dv) {
+            // A step onto this cell.
+            const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
+            if (from >= 0 && index_[std::size_t(from)] >= 0 && !inGroup(index_[std::size_t(from)]))
+                reach(index_[std::size_t(from)], rank);
+            // A push that left the player here: the box went on in
+            // that direction, the player came from behind.
+            const int boxCell = Step(cell, Direction(dv)), stand = Step(cell, Opposite(Direction(dv)));
+            if (boxCell < 0 || stand < 0 || index_[std::size_t(boxCell)] < 0 || index_[std::size_t(stand)] < 0)
+                continue;
+            const int box = index_[std::size_t(boxCell)], standAt = index_[std::size_t(stand)];
+            if (!inGroup(box) || inGroup(standAt) || !level.canEverPush[std::size_t(cell)][std::size_t(dv)])
+                continue;
+            std::array<int, 3> was{g[0], g[1], g[2]};
+            std::replace(was.begin(), was.end(), box, p);
+            std::sort(was.begin(), was.end());
+            reach(standAt, Rank(was[0], was[1], was[2]));
+        }
+    }
+    return true;
+}
+
+std::size_t GroupBound::FreeCells(const LevelTables& level)
+{
+    return std::size_t(std::count_if(level.cells.begin(), level.cells.end(), [](CellCode c) { return c != ceWall; }));
+}
+
+} // namespace tamblox

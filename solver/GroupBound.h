@@ -1,0 +1,94 @@
+// The bound of groups of three boxes: for any three boxes alone on the
+// board, the fewest moves that bring them onto aims; the largest over a
+// position's groups is a lower bound in moves. Tables made once per level.
+#pragma once
+
+#include "solver/LevelTables.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tamblox {
+
+// The fewest moves that bring a group of three boxes, alone on the board
+// (the other boxes taken away), onto aims: all three, or all but those of
+// them that stay off the aims when the level has more boxes than aims (a
+// table for each such number). A table holds every place of the three and
+// of the player, made once per level by a walk backwards from every such
+// end, pulling boxes where a push could have moved them (canEverPush).
+//
+// Taking boxes away only frees the player's way: each move of a solution is
+// a move of the smaller game too (a push of a box taken away becomes a step
+// onto the cell it left, which the board without boxes allows), and at its
+// end the three stand on aims but for those left off. So no group's number
+// exceeds the moves a solution still needs, and the largest over all groups
+// of a position's boxes is a lower bound in moves. A group that can never
+// get there means no solution at all. One move changes the smaller game by
+// one move, so each number, and their largest, changes by at most one a
+// move: the bound is consistent. It counts the walking the matching leaves
+// out: a box that must go round a corner, the way from one box to the next.
+class GroupBound {
+public:
+    static constexpr std::uint8_t Never = 0xFF;
+
+    // Whether the tables can say anything for this level (three boxes or
+    // more, at most two beyond the aims) at a cost a position can bear:
+    // each group of three is looked at once for every choice of the boxes
+    // left off.
+    static bool Applies(const LevelTables& level);
+    // The memory the tables and their making take at most.
+    static std::size_t BytesToBuild(const LevelTables& level);
+    std::size_t Bytes() const;
+
+    // The tables for the level (Applies); false when `cancel` was set or
+    // the clock passed `deadline` on the way.
+    bool Build(const LevelTables& level, const std::atomic<bool>* cancel,
+               std::chrono::steady_clock::time_point deadline);
+
+    // The largest number over the groups of three of the boxes of the
+    // position, with its player; Never when some group can never get
+    // there. With boxes beyond the aims, that many boxes stand off the aims
+    // at the end (at least): for each choice of them, a group needs all its
+    // other boxes on aims; the least over the choices holds.
+    std::uint32_t Of(const Position& position) const;
+
+private:
+    using Group = std::array<std::uint8_t, 3>; // the three, by their index among the free cells
+
+    bool Fill(const LevelTables& level, const std::vector<int>& cellOf, int needed, std::vector<std::uint8_t>& table,
+              const std::atomic<bool>* cancel, std::chrono::steady_clock::time_point deadline);
+    static std::size_t FreeCells(const LevelTables& level);
+    static std::size_t Groups(std::size_t n) { return n >= 3 ? n * (n - 1) * (n - 2) / 6 : 0; }
+    // Groups numbered by the largest index first: a < b < c.
+    std::uint32_t Rank(int a, int b, int c) const { return Above(b, c) + std::uint32_t(a); }
+    std::uint32_t Above(int b, int c) const { return triplesBelow_[std::size_t(c)] + pairsBelow_[std::size_t(b)]; }
+
+    std::array<std::int8_t, CellCount> index_{}; // each free cell's index, -1 for a wall
+    // For each index i, how many pairs and how many groups of three have
+    // all their indices below i.
+    static constexpr std::array<std::uint32_t, CellCount + 1> pairsBelow_ = [] {
+        std::array<std::uint32_t, CellCount + 1> below{};
+        for (std::uint32_t i = 1; i <= CellCount; ++i)
+            below[i] = i * (i - 1) / 2;
+        return below;
+    }();
+    static constexpr std::array<std::uint32_t, CellCount + 1> triplesBelow_ = [] {
+        std::array<std::uint32_t, CellCount + 1> below{};
+        for (std::uint32_t i = 2; i <= CellCount; ++i)
+            below[i] = i * (i - 1) * (i - 2) / 6;
+        return below;
+    }();
+    std::size_t count_ = 0;     // groups
+    std::vector<Group> groups_; // by rank
+    int extra_ = 0;             // boxes beyond the aims
+    // For each number of the three that may stay off the aims (up to
+    // extra_), the fewest moves: by the player's index, then the group's
+    // rank.
+    std::vector<std::vector<std::uint8_t>> tables_;
+};
+
+} // namespace tamblox

@@ -1,0 +1,443 @@
+// The search: a position taken from the queue, stored, and expanded push by push.
+#include "solver/Search.h"
+
+#include "solver/Deadlocks.h"
+
+#include <algorithm>
+
+namespace tamblox {
+
+namespace {
+
+// The entry's parent for the start position, which no push leads to.
+constexpr std::uint32_t Start = NoNode - 1;
+
+// "120 s", "1.5 s"
+std::string SecondsText(std::chrono::milliseconds time)
+{
+    const long long ms = time.count();
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+        while (fraction.back() == '0')
+            fraction.pop_back();
+        text += "." + fraction;
+    }
+    return text + " s";
+}
+
+// Whether the player, among the boxes of `position`, walks to `to` from
+// some cell in at most the steps `slack` gives that cell (-1: none); `most`
+// is the largest of them. A walk backwards from `to`, layer by layer, that
+// stops at the first such cell.
+bool ReachedWithin(const LevelTables& level, const Position& position, int to,
+                   const std::array<std::int16_t, CellCount>& slack, int most)
+{
+    Layers walk(to);
+    while (!walk.Done()) {
+        const int cell = walk.Next();
+        const int next = walk.distance[std::size_t(cell)] + 1;
+        if (next > most)
+            return false;
+        for (int dv = 0; dv < 4; ++dv) {
+            const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
+            if (from < 0 || walk.distance[std::size_t(from)] >= 0 || HasBox(position, from))
+                continue;
+            if (slack[std::size_t(from)] >= next)
+                return true;
+            walk.Reach(from, next);
+        }
+    }
+    return false;
+}
+
+void AppendWalk(const Walks& walks, int to, std::vector<Direction>& moves)
+{
+    std::vector<Direction> steps;
+    for (int cell = to; walks.distance[std::size_t(cell)] > 0;) {
+        const Direction d = Direction(walks.via[std::size_t(cell)]);
+        steps.push_back(d);
+        cell = Step(cell, Opposite(d));
+    }
+    moves.insert(moves.end(), steps.rbegin(), steps.rend());
+}
+
+} // namespace
+
+Search::Search(const LevelTables& level, const Position& start, const SolverLimits& limits,
+               const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress,
+               std::chrono::steady_clock::time_point started, const SearchMode& mode)
+    : level_(level), start_(start), limits_(limits), cancel_(cancel), progress_(progress), started_(started),
+      mode_(mode), exact_(mode.weight == 1), matching_(level)
+{
+    slack_.fill(-1);
+}
+
+// Positions come out cheapest first by their cost with the bounds added.
+// The bounds never exceed what is still needed, so while a cheaper path to
+// the end exists, some position on it waits in the queue with a total no
+// larger than that path's. A position that comes out again is expanded
+// again only when it comes more cheaply than before. So the end comes out
+// by a cheapest path.
+SearchEnd Search::Run()
+{
+    if (!QueueStart())
+        return end_;
+    while (!queue_.empty()) {
+        const QueueEntry entry = queue_.pop();
+        // The cheapest total waiting is no more than the cheapest solution.
+        movesAtLeast_ = std::max(movesAtLeast_, entry.total.moves);
+        if (entry.parent == NoNode) { // the cheapest thing left is the end of the level
+            result_.moves = Solution();
+            result_.pushes = int(lastPush_.cost.pushes);
+            return Stop(Verdict::Solved);
+        }
+        const Cost cost{entry.movesSoFar, entry.total.pushes - entry.pushEstimate};
+        const Position position = PositionOf(entry);
+        std::uint32_t at = NoNode;
+        Next next = Store(position, entry.parent, cost, at);
+        if (next == Next::Go)
+            next = BetweenPositions();
+        if (next == Next::Go)
+            next = Expand(at, position, cost, entry.pushEstimate);
+        if (next == Next::End)
+            return end_;
+    }
+    return Stop(Verdict::NoSolution);
+}
+
+// The start position in the queue; false when its bounds already prove
+// that no solution exists.
+bool Search::QueueStart()
+{
+    const std::uint32_t pushEstimate = matching_.Of(start_);
+    std::uint32_t moves = pushEstimate;
+    bool hopeless = pushEstimate == MatchingBound::Hopeless;
+    if (!hopeless && mode_.groupBound) {
+        const std::uint32_t groups = mode_.groupBound->Of(start_);
+        hopeless = groups == GroupBound::Never;
+        moves = std::max(moves, groups);
+    }
+    if (hopeless) {
+        result_.states = 1;
+        result_.verdict = Verdict::NoSolution;
+        end_ = {result_, false};
+        return false;
+    }
+    queue_.push({{moves * mode_.weight, pushEstimate}, 0, Start, 0, 0, pushEstimate});
+    return true;
+}
+
+Position Search::PositionOf(const QueueEntry& entry) const
+{
+    if (entry.parent == Start)
+        return start_;
+    const Direction d = Direction(entry.dir);
+    const int box = Step(int(entry.stand), d);
+    Position position = Pushed(nodes_[entry.parent].position, box, Step(box, d));
+    SetReachedBy(position, int(entry.stand), d);
+    return position;
+}
+
+// A position with the same boxes makes this one needless when its player
+// walks here at no more cost (moves, then pushes): whatever follows here
+// follows there after that walk, as cheaply, and every stored position is
+// expanded, so no cheaper solution is lost.
+Search::Seen Search::LookUp(const Position& position, Cost cost)
+{
+    Seen seen;
+    seen.first = placings_.Find(nodes_, position);
+    const int player = PlayerOf(position);
+    int candidates = 0, most = -1;
+    for (std::uint32_t other = seen.first; other != NoNode; other = nodes_[other].sameBoxes) {
+        const Node& o = nodes_[other];
+        const int from = PlayerOf(o.position);
+        if (from == player) {
+            seen.found = other;
+            break;
+        }
+        if (o.cost.moves > cost.moves)
+            continue;
+        // The most steps its player may take to here and still be as
+        // cheap; those the walk on the board without boxes already puts
+        // too far are left out.
+        const int allowed = int(cost.moves - o.cost.moves) - (o.cost.pushes <= cost.pushes ? 0 : 1);
+        if (allowed < level_.walk[std::size_t(from)][std::size_t(player)])
+            continue;
+        slackCells_[std::size_t(candidates++)] = from;
+        slack_[std::size_t(from)] = std::int16_t(allowed);
+        most = std::max(most, allowed);
+    }
+    if (seen.found == NoNode)
+        seen.needless = most >= 0 && ReachedWithin(level_, position, player, slack_, most);
+    for (int c = 0; c < candidates; ++c)
+        slack_[std::size_t(slackCells_[std::size_t(c)])] = -1;
+    return seen;
+}
+
+// The position taken from the queue stored (or its node made cheaper), as
+// node `at`; Skip when it is stored as cheaply already or needless.
+Search::Next Search::Store(const Position& position, std::uint32_t parent, Cost cost, std::uint32_t& at)
+{
+    const Seen seen = LookUp(position, cost);
+    at = seen.found;
+    if (at != NoNode) {
+        Node& again = nodes_[at];
+        if (!(cost < again.cost))
+            return Next::Skip;
+        again.cost = cost;
+        again.parent = parent;
+        again.position = position;
+        return Next::Go;
+    }
+    if (seen.needless)
+        return Next::Skip;
+    if (nodes_.size() >= limits_.maxStates)
+        return End(GiveUp(Limit::States));
+    // The memory at its largest while the node is stored: counted before
+    // anything grows, so that the limit holds for the whole process.
+    const std::size_t needed = Bytes() + nodes_.GrowthBytes() + placings_.GrowthBytes();
+    if (needed > limits_.maxMemoryBytes)
+        return End(GiveUp(Limit::Memory));
+    result_.peakBytes = std::max(result_.peakBytes, needed);
+    nodes_.push_back({position, parent == Start ? NoNode : parent, NoNode, cost});
+    at = std::uint32_t(nodes_.size() - 1);
+    if (seen.first == NoNode) {
+        placings_.Insert(nodes_, at);
+    } else {
+        nodes_[at].sameBoxes = nodes_[seen.first].sameBoxes;
+        nodes_[seen.first].sameBoxes = at;
+    }
+    return Next::Go;
+}
+
+// What is looked at between storing a position and expanding it: the
+// restart with the bound of groups, the quick search, the cancel flag, the
+// time and the progress report.
+Search::Next Search::BetweenPositions()
+{
+    if (mode_.groupBoundAfter > 0 && nodes_.size() >= mode_.groupBoundAfter) {
+        SearchEnd restart = Stop(Verdict::Cancelled);
+        restart.restartWithGroupBound = true;
+        return End(restart);
+    }
+    if (exact_ && !quickDone_ && mode_.quickAfter > 0 && nodes_.size() >= mode_.quickAfter)
+        if (RunQuickSearch() == Next::End)
+            return Next::End;
+    if ((++expanded_ & 255) == 0) {
+        if (cancel_ && cancel_->load(std::memory_order_relaxed))
+            return End(Stop(Verdict::Cancelled));
+        if (std::chrono::steady_clock::now() - started_ > limits_.maxTime)
+            return End(GiveUp(Limit::Time));
+        if (progress_)
+            progress_(nodes_.size());
+    }
+    return Next::Go;
+}
+
+Search::Next Search::RunQuickSearch()
+{
+    quickDone_ = true;
+    SolverLimits quickLimits = limits_;
+    quickLimits.maxStates = QuickStates;
+    quickLimits.maxMemoryBytes = limits_.maxMemoryBytes - std::min(limits_.maxMemoryBytes, Bytes());
+    SearchMode quickMode;
+    quickMode.weight = QuickWeight;
+    // Without the bound of groups: led by it, the quick search found no end
+    // of the slowest generated level within its positions; by the matching
+    // alone it finds one.
+    const SolveResult quick = Search(level_, start_, quickLimits, cancel_, {}, started_, quickMode).Run().result;
+    result_.peakBytes = std::max(result_.peakBytes, Bytes() + quick.peakBytes);
+    if (quick.verdict == Verdict::Cancelled || quick.verdict == Verdict::NoSolution)
+        return End(Stop(quick.verdict)); // no solution: every reachable position was searched
+    if (quick.verdict == Verdict::Solved) {
+        quickEnd_ = Cost{std::uint32_t(quick.moves.size()), std::uint32_t(quick.pushes)};
+        queue_.DropNoCheaperThan({quickEnd_->moves, quickEnd_->pushes + 1}); // all that costs more
+    }
+    return Next::Go;
+}
+
+// Every push from the position: from a cell the player can walk to,
+// against a box.
+Search::Next Search::Expand(std::uint32_t at, const Position& position, Cost cost, std::uint32_t pushEstimate)
+{
+    BoardCells board = BoardOf(level_, position);
+    const int aimsLeft = level_.aimCount - CountBoxes(position, level_.aims);
+    Walk(level_, position, PlayerOf(position), walks_);
+    std::array<int, CellCount> boxes;
+    int boxCount = 0;
+    ForEachBox(position, [&](int cell) { boxes[std::size_t(boxCount++)] = cell; });
+    matching_.BeforePushesFrom(boxes.data(), boxCount);
+    for (int b = 0; b < boxCount; ++b)
+        for (int dv = 0; dv < 4; ++dv) {
+            const Direction d = Direction(dv);
+            const int stand = Step(boxes[std::size_t(b)], Opposite(d));
+            if (stand < 0 || walks_.distance[std::size_t(stand)] < 0)
+                continue;
+            const int walk = walks_.distance[std::size_t(stand)];
+            if (TryPush(at, position, cost, pushEstimate, board, aimsLeft, b, stand, d, walk) == Next::End)
+                return Next::End;
+        }
+    return Next::Go;
+}
+
+// The push from `stand` in direction d, after a walk of `walk` steps, by
+// the rules: tried on the board and undone.
+Search::Next Search::TryPush(std::uint32_t at, const Position& position, Cost cost, std::uint32_t pushEstimate,
+                             BoardCells& board, int aimsLeft, int boxIndex, int stand, Direction d, int walk)
+{
+    const MoveCheck check = CheckMove(board, stand % BoardColumns, stand / BoardColumns, d);
+    if (check.kind != MoveKind::Push)
+        return Next::Go;
+    int aims = aimsLeft;
+    const int box = CellIndex(check.targetX, check.targetY);
+    const int to = Step(box, d);
+    const CellCode savedBox = board[std::size_t(box)];
+    const CellCode savedBeyond = to >= 0 ? board[std::size_t(to)] : ceWall;
+    const PushOutcome outcome = PushBoxCells(board, aims, d, check.targetX, check.targetY);
+    board[std::size_t(box)] = savedBox;
+    if (to >= 0)
+        board[std::size_t(to)] = savedBeyond;
+    const Cost next{cost.moves + std::uint32_t(walk) + 1, cost.pushes + (outcome.moved ? 1 : 0)};
+    if (outcome.checkFinished && aims <= 0)
+        return FoundLastPush(at, next, stand, d);
+    if (!outcome.moved)
+        return Next::Go;
+    const Position after = Pushed(position, box, to);
+    if (TooFewBoxesLeft(level_, after, to))
+        return Next::Go;
+    // Not queued when it cannot lead to a cheaper end than one found
+    // already: one push lowers the bound by one at most, so that is known
+    // before the bound is.
+    const std::uint32_t lower = pushEstimate > 0 ? pushEstimate - 1 : 0;
+    if (exact_ && NoCheaperThanEnd({next.moves + lower, next.pushes + lower}))
+        return Next::Go;
+    // Whether a stored position makes it needless or is there already as
+    // cheaply is asked only when it comes out: asked here too, for every
+    // push, the lookups cost more (they wait on memory) than the entries
+    // they keep out of the queue, and the positions searched are the same.
+    return Queue(after, next, at, boxIndex, box, to, stand, d);
+}
+
+// A push that ends the level: kept when it is the cheapest end so far.
+Search::Next Search::FoundLastPush(std::uint32_t at, Cost cost, int stand, Direction d)
+{
+    if (lastPush_.from != NoNode && !(cost < lastPush_.cost))
+        return Next::Go;
+    const QueueEntry end{cost, cost.moves, NoNode, 0, 0, 0};
+    if (Bytes() + queue_.GrowthBytes(end) > limits_.maxMemoryBytes)
+        return End(GiveUp(Limit::Memory));
+    lastPush_ = {at, cost, stand, d};
+    // What waits at no less cost can never come out before this end, nor
+    // lead to a cheaper one.
+    if (exact_)
+        queue_.DropNoCheaperThan(cost);
+    queue_.push(end);
+    return Next::Go;
+}
+
+// The position after a push, with its bounds, into the queue; left out
+// where the bounds show it hopeless or no cheaper than an end found.
+Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, int boxIndex, int box, int to,
+                           int stand, Direction d)
+{
+    const std::uint32_t pushEstimate = matching_.AfterPush(boxIndex, to, next);
+    if (pushEstimate == MatchingBound::Hopeless)
+        return Next::Go;
+    std::uint32_t extra = 0;
+    if (pushEstimate > 0) {
+        const int steps = FirstPushSteps(level_, next, box);
+        if (steps < 0)
+            return Next::Go; // no box can be pushed usefully any more
+        extra = std::uint32_t(steps);
+    }
+    if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
+        return Next::Go;
+    if (mode_.groupBound && pushEstimate > 0) {
+        const std::uint32_t groups = mode_.groupBound->Of(next);
+        if (groups == GroupBound::Never)
+            return Next::Go; // three boxes that can never get there
+        extra = std::max(extra, groups - std::min(groups, pushEstimate));
+        if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
+            return Next::Go;
+    }
+    const QueueEntry open{{cost.moves + (pushEstimate + extra) * mode_.weight, cost.pushes + pushEstimate},
+                          cost.moves,
+                          at,
+                          std::uint32_t(stand),
+                          std::uint32_t(d),
+                          pushEstimate};
+    if (Bytes() + queue_.GrowthBytes(open) > limits_.maxMemoryBytes)
+        return End(GiveUp(Limit::Memory));
+    queue_.push(open);
+    return Next::Go;
+}
+
+// Whether a total is no less than the cheapest end found here, or more than
+// the one the quick search found.
+bool Search::NoCheaperThanEnd(Cost cost) const
+{
+    if (quickEnd_ && cost > *quickEnd_)
+        return true;
+    return lastPush_.from != NoNode && !(cost < lastPush_.cost);
+}
+
+// The moves of the solution: for each push from the start to the last, the
+// walk to where the player stands, then the push.
+std::vector<Direction> Search::Solution() const
+{
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t at = lastPush_.from; at != NoNode; at = nodes_[at].parent)
+        chain.push_back(at);
+    std::reverse(chain.begin(), chain.end());
+    std::vector<Direction> moves;
+    Walks walks;
+    auto pushFrom = [&](std::uint32_t node, int stand, Direction d) {
+        Walk(level_, nodes_[node].position, PlayerOf(nodes_[node].position), walks);
+        AppendWalk(walks, stand, moves);
+        moves.push_back(d);
+    };
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        pushFrom(chain[i - 1], StandOf(nodes_[chain[i]].position), DirOf(nodes_[chain[i]].position));
+    pushFrom(lastPush_.from, lastPush_.stand, lastPush_.dir);
+    return moves;
+}
+
+std::size_t Search::Bytes() const
+{
+    return nodes_.Bytes() + placings_.Bytes() + queue_.Bytes() + (mode_.groupBound ? mode_.groupBound->Bytes() : 0);
+}
+
+// Every end of the search: how many positions and how much memory it took.
+SearchEnd Search::Stop(Verdict verdict)
+{
+    result_.states = nodes_.size();
+    result_.peakBytes = std::max(result_.peakBytes, Bytes());
+    result_.verdict = verdict;
+    return {result_, false};
+}
+
+// The end at a limit: which, and how far the search got.
+SearchEnd Search::GiveUp(Limit limit)
+{
+    switch (limit) {
+    case Limit::States:
+        result_.limit = "the limit of " + std::to_string(limits_.maxStates) + " states";
+        break;
+    case Limit::Time:
+        result_.limit = "the time limit of " + SecondsText(limits_.maxTime);
+        break;
+    case Limit::Memory:
+        result_.limit = "the memory limit of "
+                        + (limits_.maxMemoryBytes >= (std::size_t(1) << 20)
+                               ? std::to_string(limits_.maxMemoryBytes >> 20) + " MB"
+                               : std::to_string(limits_.maxMemoryBytes >> 10) + " KB");
+        break;
+    }
+    result_.movesAtLeast = int(movesAtLeast_);
+    if (quickEnd_)
+        result_.movesAtMost = int(quickEnd_->moves); // the level can be won, at least
+    return Stop(Verdict::GaveUp);
+}
+
+} // namespace tamblox

@@ -1,0 +1,143 @@
+// The search for a cheapest solution: positions taken from the queue
+// cheapest first by cost so far plus a lower bound on what is left, each
+// expanded into every push the player can walk to.
+#pragma once
+
+#include "solver/Cost.h"
+#include "solver/GroupBound.h"
+#include "solver/LevelTables.h"
+#include "solver/MatchingBound.h"
+#include "solver/OpenQueue.h"
+#include "solver/PositionStore.h"
+#include "solver/Solver.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace tamblox {
+
+// How a search runs: the exact one, or a quick one that finds some end.
+struct SearchMode {
+    // The bound counts this many times in the order of the queue. Above one
+    // the search heads for the end greedily: the end it finds costs at
+    // most that many times the cheapest, and no bound it reports holds.
+    std::uint32_t weight = 1;
+    // The exact search, once it has stored this many positions (0: never),
+    // has a quick search look for an end (QuickWeight, QuickStates). The
+    // end's cost bounds the rest: nothing costlier is kept or queued. Most
+    // of what a search queues costs more than its answer; most levels are
+    // done before the quick search would start.
+    std::size_t quickAfter = 0;
+    // The bound of groups of three boxes, when there is a table for it.
+    const GroupBound* groupBound = nullptr;
+    // A search without that table, once it has stored this many positions
+    // (0: never), stops and asks to start again with it: a search that
+    // takes longer is worth the table (made in a fraction of a second).
+    std::size_t groupBoundAfter = 0;
+};
+
+inline constexpr std::uint32_t QuickWeight = 3;
+inline constexpr std::size_t QuickStates = 10'000;
+
+// What a search ends with: everything of the result but `seconds` and
+// `problem`, or the wish to start again with the bound of groups.
+struct SearchEnd {
+    SolveResult result;
+    bool restartWithGroupBound = false;
+};
+
+class Search {
+public:
+    // `started`: when the check began, for the time limit.
+    Search(const LevelTables& level, const Position& start, const SolverLimits& limits,
+           const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress,
+           std::chrono::steady_clock::time_point started, const SearchMode& mode);
+
+    SearchEnd Run();
+
+private:
+    enum class Next { Go, Skip, End };
+    enum class Limit { States, Time, Memory };
+
+    // The stored position with the boxes of a position and its player
+    // (found), the first with its boxes, or whether one with the same boxes
+    // makes it needless at this cost.
+    struct Seen {
+        std::uint32_t first = NoNode;
+        std::uint32_t found = NoNode;
+        bool needless = false;
+    };
+
+    bool QueueStart();
+    Position PositionOf(const QueueEntry& entry) const;
+    Seen LookUp(const Position& position, Cost cost);
+    Next Store(const Position& position, std::uint32_t parent, Cost cost, std::uint32_t& at);
+    Next BetweenPositions();
+    Next RunQuickSearch();
+    Next Expand(std::uint32_t at, const Position& position, Cost cost, std::uint32_t pushEstimate);
+    Next TryPush(std::uint32_t at, const Position& position, Cost cost, std::uint32_t pushEstimate, BoardCells& board,
+                 int aimsLeft, int boxIndex, int stand, Direction d, int walk);
+    Next FoundLastPush(std::uint32_t at, Cost cost, int stand, Direction d);
+    Next Queue(const Position& next, Cost cost, std::uint32_t at, int boxIndex, int box, int to, int stand,
+               Direction d);
+    bool NoCheaperThanEnd(Cost cost) const;
+    std::vector<Direction> Solution() const;
+
+    std::size_t Bytes() const;
+    SearchEnd Stop(Verdict verdict);
+    SearchEnd GiveUp(Limit limit);
+    Next End(SearchEnd end)
+    {
+        end_ = std::move(end);
+        return Next::End;
+    }
+
+    const LevelTables& level_;
+    const Position start_;
+    const SolverLimits limits_;
+    const std::atomic<bool>* cancel_;
+    const std::function<void(std::size_t)> progress_;
+    const std::chrono::steady_clock::time_point started_;
+    const SearchMode mode_;
+    const bool exact_;
+
+    SolveResult result_;
+    SearchEnd end_;
+
+    // The positions taken from the queue, each stored when it is expanded;
+    // every box placing among them, with the list of its positions through
+    // sameBoxes. Positions that wait in the queue are kept there only as
+    // the push that leads to them.
+    NodeStore nodes_;
+    PlacingTable placings_;
+    OpenQueue queue_;
+    MatchingBound matching_;
+
+    // The cheapest last push found, which ends the level: from the stored
+    // position `from` (NoNode: none yet), the player on `stand`.
+    struct LastPush {
+        std::uint32_t from = NoNode;
+        Cost cost;
+        int stand = 0;
+        Direction dir = dirRight;
+    } lastPush_;
+    // The cost of the end the quick search found.
+    std::optional<Cost> quickEnd_;
+    bool quickDone_ = false;
+    // The cheapest total taken from the queue so far: no solution is cheaper.
+    std::uint32_t movesAtLeast_ = 0;
+    std::size_t expanded_ = 0;
+
+    // For LookUp: the most steps each cell's player may take (-1 for none),
+    // and the cells that have one.
+    std::array<std::int16_t, CellCount> slack_;
+    std::array<int, CellCount> slackCells_;
+    Walks walks_;
+};
+
+} // namespace tamblox
