@@ -524,25 +524,14 @@ void TformLevel::buttonCheckClick()
 
 // ---- undo, redo and the clipboard ----------------------------------------------------------
 
-const std::string& TformLevel::LevelState::Title() const
+LevelEdit TformLevel::CurrentState() const
 {
-    static const std::string none;
-    return title ? *title : none;
-}
-
-bool TformLevel::LevelState::operator==(const LevelState& other) const
-{
-    return grid == other.grid && (title == other.title || Title() == other.Title()) && colours == other.colours
-           && switches == other.switches;
-}
-
-TformLevel::LevelState TformLevel::CurrentState() const
-{
-    LevelState state;
+    LevelEdit state;
     state.grid = Grid;
     std::string title = formToolbar->TitleBytes();
-    state.title = recorded_.title && *recorded_.title == title ? recorded_.title
-                                                               : std::make_shared<const std::string>(std::move(title));
+    const LevelEdit& recorded = History.Recorded();
+    state.title = recorded.title && *recorded.title == title ? recorded.title
+                                                             : std::make_shared<const std::string>(std::move(title));
     for (std::size_t i = 0; i < 3; ++i) {
         state.colours[i] = formToolbar->Color(i);
         state.switches[i] = formToolbar->Switch(i);
@@ -550,7 +539,7 @@ TformLevel::LevelState TformLevel::CurrentState() const
     return state;
 }
 
-void TformLevel::RestoreState(const LevelState& state)
+void TformLevel::RestoreState(const LevelEdit& state)
 {
     // Nothing of this counts as a change of its own.
     ++changeDepth_;
@@ -562,7 +551,6 @@ void TformLevel::RestoreState(const LevelState& state)
     for (std::size_t i = 0; i < 3; ++i)
         formToolbar->SetColor(i, state.colours[i]);
     --changeDepth_;
-    recorded_ = state;
     pB->update();
 }
 
@@ -583,56 +571,26 @@ void TformLevel::EndChange()
 
 void TformLevel::RecordChange()
 {
-    if (changeDepth_ > 0)
-        return;
-    const LevelState now = CurrentState();
-    if (now == recorded_)
-        return;
-    UndoStates.push_back(recorded_);
-    BoundHistory(UndoStates);
-    RedoStates.clear();
-    recorded_ = now;
+    if (changeDepth_ == 0)
+        History.Record(CurrentState());
 }
 
-void TformLevel::BoundHistory(std::vector<LevelState>& states)
+void TformLevel::ResetHistory() { History.Reset(CurrentState()); }
+
+// A title typed and not yet left counts first.
+void TformLevel::buttonUndoClick()
 {
-    // A title counts once for a run of steps that share it.
-    std::size_t bytes = 0;
-    std::size_t keep = 0; // the newest steps that fit
-    const std::string* below = nullptr;
-    for (std::size_t i = states.size(); i-- > 0;) {
-        const std::string* title = states[i].title.get();
-        bytes += sizeof(LevelState) + (title && title != below ? title->size() : 0);
-        below = title;
-        if (keep == MaxHistorySteps || bytes > MaxHistoryBytes)
-            break;
-        ++keep;
-    }
-    states.erase(states.begin(), states.end() - std::ptrdiff_t(keep));
+    RecordChange();
+    if (const std::optional<LevelEdit> state = History.Undo(CurrentState()))
+        RestoreState(*state);
 }
 
-void TformLevel::ResetHistory()
+void TformLevel::buttonRedoClick()
 {
-    UndoStates.clear();
-    RedoStates.clear();
-    recorded_ = CurrentState();
+    RecordChange();
+    if (const std::optional<LevelEdit> state = History.Redo(CurrentState()))
+        RestoreState(*state);
 }
-
-void TformLevel::StepThroughHistory(std::vector<LevelState>& from, std::vector<LevelState>& to)
-{
-    RecordChange(); // a title typed and not yet left counts first
-    if (from.empty())
-        return;
-    to.push_back(CurrentState());
-    BoundHistory(to);
-    const LevelState state = from.back();
-    from.pop_back();
-    RestoreState(state);
-}
-
-void TformLevel::buttonUndoClick() { StepThroughHistory(UndoStates, RedoStates); }
-
-void TformLevel::buttonRedoClick() { StepThroughHistory(RedoStates, UndoStates); }
 
 void TformLevel::buttonCopyClick()
 {

@@ -5,6 +5,7 @@
 #include "levelfile/CellCode.h"
 #include "levelfile/Colors.h"
 #include "levelfile/TextLines.h"
+#include "rules/EditHistory.h"
 #include "solver/Solver.h"
 
 #include <QImage>
@@ -77,25 +78,9 @@ public:
 
     // Changes taken back and made again, and levels through the clipboard
     // in the common plain-text notation.
-    struct LevelState {
-        tamblox::BoardCells grid{};
-        // Shared between the steps that have the same title, so that a long
-        // title is kept once, not once a step.
-        std::shared_ptr<const std::string> title;
-        std::array<tamblox::ColorValue, 3> colours{};
-        std::array<bool, 3> switches{true, true, true};
-        const std::string& Title() const;
-        bool operator==(const LevelState& other) const;
-    };
-    // The history keeps at most this many steps each way and about this
-    // much memory; the oldest steps go first.
-    static constexpr std::size_t MaxHistorySteps = 1000;
-    static constexpr std::size_t MaxHistoryBytes = std::size_t(64) << 20;
-    // Drops the oldest steps of a history (the newest last) beyond those
-    // bounds; a title shared by neighbouring steps counts once.
-    static void BoundHistory(std::vector<LevelState>& states);
-    LevelState CurrentState() const;
-    void RestoreState(const LevelState& state);
+    tamblox::EditHistory History;
+    tamblox::LevelEdit CurrentState() const;
+    void RestoreState(const tamblox::LevelEdit& state);
     // Around every handler that may change the level: a change counts as one
     // step once the outermost handler has ended, whatever it did meanwhile.
     void BeginChange();
@@ -104,8 +89,6 @@ public:
     void RunAsChange(const std::function<void()>& handler);
     // Starts the history afresh from the level as it is now.
     void ResetHistory();
-    std::vector<LevelState> UndoStates; // the latest last
-    std::vector<LevelState> RedoStates; // the latest taken back last
     void buttonUndoClick();
     void buttonRedoClick();
     void buttonCopyClick();
@@ -145,9 +128,7 @@ private:
     void RecordChange();
     // Takes the latest state of `from` back onto the level, the level as it
     // was onto `to`.
-    void StepThroughHistory(std::vector<LevelState>& from, std::vector<LevelState>& to);
 
-    LevelState recorded_; // the level as the last step left it
     int changeDepth_ = 0;
 };
 

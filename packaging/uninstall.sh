@@ -5,6 +5,8 @@
 # edited in place) and the user's own files in the program directory stay,
 # unless --purge is given.
 set -eu
+# shellcheck source=packaging/manifest.sh
+. "$(dirname "$0")/manifest.sh"
 
 prefix=
 purge=false
@@ -43,8 +45,8 @@ fi
 rm -f -- "$manifest" "$programs/.install-dirs"
 
 while IFS= read -r line; do
-    hash=${line%%  *}
-    file=${line#*  }
+    hash=$(manifest_hash "$line")
+    file=$(manifest_path "$line")
     if [ -f "$file" ] && [ ! -L "$file" ] && [ "$(sha256sum < "$file" | cut -d ' ' -f 1)" = "$hash" ]; then
         rm -f -- "$file"
     elif [ -e "$file" ] || [ -L "$file" ]; then

@@ -562,12 +562,7 @@ TEST_F(Commands, HostileFilesAreRefusedAndChangeNothing)
 TEST_F(Commands, CheckLevelSaysWhetherAndHowWellTheLevelCanBeSolved)
 {
     Start(false);
-    auto draw = [&](std::vector<std::string> rows) {
-        rows.resize(10, "wwwwwwwwww");
-        for (int r = 0; r < 10; ++r)
-            for (int c = 0; c < 10; ++c)
-                level->Grid[CellIndex(c, r)] = CellFromChar(c < int(rows[std::size_t(r)].size()) ? rows[std::size_t(r)][std::size_t(c)] : 'w');
-    };
+    auto draw = [&](const std::vector<std::string>& rows) { level->Grid = BoardFromRows(rows, ceWall); };
     struct Case {
         std::vector<std::string> rows;
         const char* answer;
@@ -613,9 +608,7 @@ TEST_F(Commands, CheckLevelShowsACancellableProgressBox)
     // enough for the box to appear (it waits 300 ms)
     const std::vector<std::string> rows = {"wwwwwwwwww", "wwwwwwwwww", "wwwww  www", "wwwww  aaw", "w       ww",
                                            "w   b  aww", "w b      w", "w b wwb  w", "wa  p    w", "wwwwwwwwww"};
-    for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c)
-            level->Grid[CellIndex(c, r)] = CellFromChar(rows[std::size_t(r)][std::size_t(c)]);
+    level->Grid = BoardFromRows(rows);
     level->CheckLimits.maxTime = std::chrono::seconds(60);
     QtDialogService real;
     SetDialogService(&real);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -30,6 +31,26 @@ void WriteAll(const fs::path& path, const std::string& bytes)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Waits for a condition, looking every 10 ms, for at most 30 s.
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 3000; ++i) {
+        if (condition())
+            return true;
+        QThread::msleep(10);
+    }
+    return condition();
+}
+
+// Whether the process runs the program at `path` now: the start script
+// has handed over to it.
+bool Runs(const QProcess& process, const fs::path& path)
+{
+    std::error_code failed;
+    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(process.processId()) + "/exe", failed);
+    return !failed && fs::equivalent(exe, path, failed);
 }
 
 struct ScriptRun {
@@ -147,7 +168,7 @@ TEST_F(Launcher, AnUpdateWhileTheGameRunsAndTwoFirstStartsAtOnce)
     QProcess running;
     Start(running, {QStringLiteral("3")}, Environment());
     ASSERT_TRUE(running.waitForStarted());
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitUntil([&] { return Runs(running, own / "quorvane_tamblox"); }));
     Ship("quorvane_tamblox", ReadAll(SystemProgram("true")));
     const ScriptRun next = Launch({QStringLiteral("anything")});
     EXPECT_EQ(next.code, 0) << next.errors;

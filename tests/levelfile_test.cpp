@@ -6,6 +6,7 @@
 #include "levelfile/ImportLevel.h"
 #include "levelfile/PlainNotation.h"
 #include "levelfile/TextLines.h"
+#include "support/BoardText.h"
 
 #include <gtest/gtest.h>
 
@@ -650,14 +651,7 @@ TEST(PlainLevels, CopiedTextPastesBackAsTheSameCellsAndTitle)
     EXPECT_GE(shipped, 10);
     // rows without a wall, empty rows above and between, no wall at all,
     // and titles that would read as a map line or lose a prefix
-    auto board = [](std::vector<std::string> rows) {
-        BoardCells cells;
-        cells.fill(ceFloor);
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-                cells[CellIndex(int(c), int(r))] = CellFromChar(rows[r][c]);
-        return cells;
-    };
+    const auto board = [](const std::vector<std::string>& rows) { return BoardFromRows(rows); };
     roundTrip("Edge", board({"wwwww", "p b a", "wwwww"}), "player row without a wall");
     roundTrip("Low", board({"", "", "wwww", "wpbaw", "", "wwww"}), "empty rows above and between");
     roundTrip("Open", board({"", "  p b  a"}), "no wall at all");

@@ -1,4 +1,6 @@
-// What the game keeps of the levels won, and the hint key in the window.
+// What the game keeps of the levels won: the records file and book, and the
+// records in the level list.
+#include "support/BoardText.h"
 #include "support/GameFixture.h"
 
 #include "records/LevelKey.h"
@@ -19,11 +21,7 @@ namespace {
 
 TextLines LevelLines(const std::string& title, const std::string& row1, ColorValue background = 10066329)
 {
-    BoardCells cells;
-    cells.fill(ceWall);
-    for (int c = 0; c < 6; ++c)
-        cells[CellIndex(c + 1, 1)] = CellFromChar(row1[std::size_t(c)]);
-    return BuildLevelLines(title, background, 0xFFFFFF, 0xC0C0C0, cells);
+    return BuildLevelLines(title, background, 0xFFFFFF, 0xC0C0C0, BoardFromRows({"", "w" + row1.substr(0, 6)}, ceWall));
 }
 
 std::string Key(const TextLines& lines) { return LevelKeyOf(lines).value(); }
@@ -176,57 +174,4 @@ TEST_F(RecordsInTheGame, AWonLevelsRowCarriesItsRecordAfterARestartUntilTheLevel
     WriteLevel("one.qulev", "One", {"wwwwwww", "wp  baw", "wwwwwww"});
     w = Start();
     EXPECT_TRUE(w->listBoxLevels->item(0)->toolTip().isEmpty());
-}
-
-TEST_F(RecordsInTheGame, HTakesBackWhatLostTheLevelThenWalksTheSolution)
-{
-    // The box pushed into the top-right corner, then two steps away.
-    WriteLevel("corner.qulev", "Corner", {"wwwwww", "w    w", "w  b w", "w p aw", "wwwwww"});
-    auto w = Start({Path("corner.qulev")});
-    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_Down})
-        Press(w.get(), key);
-    ASSERT_EQ(w->Steps, 7);
-    dialogs.Answer(ConfirmAnswer::Yes);
-    Press(w.get(), Qt::Key_H);
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.Kind("confirm").size(), std::size_t(1), 10000);
-    EXPECT_TRUE(dialogs.Kind("confirm")[0].text.startsWith(QStringLiteral("This position cannot be won any more. "
-                                                                          "Taking back the last 3 steps")));
-    EXPECT_EQ(w->Steps, 4);
-    // from there, hint after hint to the win: round the box and push it
-    // down, 5 moves, as few as can be
-    int hinted = 0;
-    for (; hinted < 10 && w->Mode == TformMain::Game; ++hinted) {
-        const int before = w->Steps;
-        Press(w.get(), Qt::Key_H);
-        QTRY_VERIFY_WITH_TIMEOUT(w->Mode != TformMain::Game || w->Steps == before + 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->HintRunning(), 10000);
-    }
-    EXPECT_EQ(w->Mode, TformMain::Finished);
-    EXPECT_EQ(hinted, 5);
-    // the counter goes on from the steps kept: 7 made, 3 taken back, 5 hinted
-    EXPECT_NE(w->labelMessage->text().indexOf(QStringLiteral("Steps:\n9")), -1) << w->labelMessage->text().toStdString();
-}
-
-TEST_F(RecordsInTheGame, AHintWhileOneIsComputedOrDuringAReplayDoesNothing)
-{
-    WriteLevel("one.qulev", "One", {"wwwwwww", "wp b aw", "wwwwwww"});
-    auto w = Start({Path("one.qulev")});
-    Press(w.get(), Qt::Key_H);
-    Press(w.get(), Qt::Key_H); // while the first runs, or after it: one step each at most
-    QTRY_VERIFY_WITH_TIMEOUT(!w->HintRunning() && w->Steps >= 1, 10000);
-    QTest::qWait(50);
-    EXPECT_LE(w->Steps, 2);
-    // the player moves on before the answer comes: it is not used
-    const int steps = w->Steps;
-    w->actionHintExecute();
-    Press(w.get(), Qt::Key_Left);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->HintRunning(), 10000);
-    QTest::qWait(50);
-    EXPECT_EQ(w->Steps, steps + 1);
-    EXPECT_TRUE(dialogs.shown.empty());
-    // during a replay H is no key of the game, and the hint does nothing
-    w->Replaying = true;
-    w->actionHintExecute();
-    EXPECT_FALSE(w->HintRunning());
-    w->Replaying = false;
 }

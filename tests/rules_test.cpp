@@ -5,9 +5,11 @@
 #include "levelfile/LevelFile.h"
 #include "rules/Moves.h"
 #include "rules/NaturalOrder.h"
+#include "rules/EditHistory.h"
 #include "rules/PlayHistory.h"
 #include "rules/PlayLogLines.h"
 #include "rules/Walking.h"
+#include "support/BoardText.h"
 
 #include <gtest/gtest.h>
 
@@ -427,12 +429,9 @@ TEST(ShippedLevels, ReplayCheckCatchesBrokenLogs)
 TEST(WalkPath, ShortestWalksWithoutPushesOverOneWayTilesOnlyTheirWay)
 {
     // Drawn as level-file rows: p player, w wall, b box, z/u/i/o one-way tiles.
-    auto board = [](std::vector<std::string> rows) {
-        BoardCells cells;
-        cells.fill(ceFloor);
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-                cells[CellIndex(int(c), int(r))] = rows[r][c] == 'p' ? ceFloor : CellFromChar(rows[r][c]);
+    auto board = [](const std::vector<std::string>& rows) {
+        BoardCells cells = BoardFromRows(rows);
+        std::replace(cells.begin(), cells.end(), cePlayer, ceFloor); // the walk starts where the case says
         return cells;
     };
     struct Case {
@@ -528,4 +527,65 @@ TEST(PlayHistory, StepsBackAndForthAndANewStepEndsWhatCouldBeMadeAgain)
     EXPECT_FALSE(history.MakeAgain());
     history.Clear();
     EXPECT_EQ(history.StepsBack(), 0u);
+}
+
+TEST(EditHistory, StepsBackAndForthWithoutEmptyStepsAndANewStepEndsWhatCouldBeMadeAgain)
+{
+    auto level = [](CellCode first, const char* title) {
+        LevelEdit edit;
+        edit.grid.fill(ceFloor);
+        edit.grid[0] = first;
+        edit.title = std::make_shared<const std::string>(title);
+        return edit;
+    };
+    EditHistory history;
+    history.Reset(level(ceFloor, "A"));
+    history.Record(level(ceFloor, "A")); // nothing changed: no step
+    EXPECT_TRUE(history.UndoSteps().empty());
+    history.Record(level(ceWall, "A"));
+    history.Record(level(ceWall, "B"));
+    ASSERT_EQ(history.UndoSteps().size(), 2u);
+
+    std::optional<LevelEdit> shown = history.Undo(level(ceWall, "B"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown, level(ceWall, "A"));
+    EXPECT_EQ(history.Recorded(), level(ceWall, "A"));
+    shown = history.Undo(*shown);
+    EXPECT_EQ(*shown, level(ceFloor, "A"));
+    EXPECT_FALSE(history.Undo(*shown)); // nothing further back
+    shown = history.Redo(*shown);
+    EXPECT_EQ(*shown, level(ceWall, "A"));
+    // a new change ends what could be made again
+    history.Record(level(ceBox, "A"));
+    EXPECT_TRUE(history.RedoSteps().empty());
+    EXPECT_FALSE(history.Redo(level(ceBox, "A")));
+    EXPECT_EQ(history.UndoSteps().size(), 2u);
+}
+
+TEST(EditHistory, BoundedInMemoryCountingASharedTitleOnceAndInSteps)
+{
+    // steps whose titles together pass the bound go, the newest stay
+    std::vector<LevelEdit> many(20);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i].title = std::make_shared<const std::string>(std::size_t(4) << 20, char('a' + i));
+    many[19].title = many[18].title; // shared: counted once
+    EditHistory::Bound(many);
+    std::size_t bytes = 0;
+    std::set<const std::string*> titles;
+    for (const LevelEdit& state : many)
+        if (titles.insert(state.title.get()).second)
+            bytes += state.Title().size();
+    EXPECT_LE(bytes, EditHistory::MaxBytes);
+    EXPECT_GE(bytes, EditHistory::MaxBytes - (8u << 20));
+    EXPECT_EQ(many.back().Title()[0], 's');
+
+    // a bounded number of steps: the oldest go
+    EditHistory history;
+    LevelEdit edit;
+    history.Reset(edit);
+    for (std::size_t i = 0; i < EditHistory::MaxSteps + 50; ++i) {
+        edit.grid[0] = i % 2 ? ceWall : ceFloor;
+        history.Record(edit);
+    }
+    EXPECT_EQ(history.UndoSteps().size(), EditHistory::MaxSteps);
 }

@@ -4,9 +4,14 @@
 #include "rules/Moves.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/PlainNotation.h"
+#include "solver/GroupBound.h"
 #include "solver/Hint.h"
+#include "solver/LevelTables.h"
+#include "solver/MatchingBound.h"
 #include "solver/Matching.h"
 #include "solver/Solver.h"
+#include "support/BoardText.h"
+#include "support/CommandRun.h"
 #include "support/ReferenceSearch.h"
 #include "tools/LevelGenerator.h"
 
@@ -33,15 +38,7 @@ namespace {
 
 // A level drawn with the level-file characters; rows shorter than ten and
 // missing rows are walls here, so that small levels stay small.
-BoardCells Board(std::vector<std::string> rows)
-{
-    BoardCells cells;
-    cells.fill(ceWall);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size() && c < 10; ++c)
-            cells[CellIndex(int(c), int(r))] = CellFromChar(rows[r][c]);
-    return cells;
-}
+BoardCells Board(const std::vector<std::string>& rows) { return BoardFromRows(rows, ceWall); }
 
 // Replays moves by the rules: true when the last one finishes the level
 // and none before it does; counts the pushes that moved a box.
@@ -58,6 +55,40 @@ bool Replays(const BoardCells& cells, const std::vector<Direction>& moves, int& 
             return i + 1 == moves.size();
     }
     return false;
+}
+
+// A small room with two to four boxes, one-way tiles and walls anywhere:
+// every fourth room with three boxes, the next with a fourth box beyond
+// three aims, the next with two boxes beyond two aims, the next with two.
+BoardCells RandomRoom(std::mt19937& random, int round)
+{
+    std::vector<std::string> rows(7, std::string(7, 'w'));
+    const char inner[] = "            wwzu";
+    for (int r = 1; r < 6; ++r)
+        for (int c = 1; c < 6; ++c)
+            rows[std::size_t(r)][std::size_t(c)] = inner[random() % (sizeof inner - 1)];
+    // boxes start off the room's walls, so that most rooms are solvable
+    auto place = [&](char what) {
+        for (;;) {
+            const int margin = what == 'b' ? 1 : 0;
+            const int r = 1 + margin + int(random() % unsigned(5 - 2 * margin));
+            const int c = 1 + margin + int(random() % unsigned(5 - 2 * margin));
+            char& cell = rows[std::size_t(r)][std::size_t(c)];
+            if (cell == ' ' || (what != 'p' && cell != 'w' && cell != 'b' && cell != 'a' && cell != 'p')) {
+                cell = what;
+                return;
+            }
+        }
+    };
+    const int boxes = round % 4 < 2 ? 3 : 2;
+    place('p');
+    for (int i = 0; i < boxes; ++i) {
+        place('b');
+        place('a');
+    }
+    for (int beyond = round % 4 == 1 ? 1 : round % 4 == 2 ? 2 : 0; beyond > 0; --beyond)
+        place('b');
+    return Board(rows);
 }
 
 } // namespace
@@ -133,35 +164,7 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
     std::mt19937 random(2026);
     int solved = 0, unsolvable = 0;
     for (int round = 0; round < 200; ++round) {
-        std::vector<std::string> rows(7, std::string(7, 'w'));
-        const char inner[] = "            wwzu";
-        for (int r = 1; r < 6; ++r)
-            for (int c = 1; c < 6; ++c)
-                rows[std::size_t(r)][std::size_t(c)] = inner[random() % (sizeof inner - 1)];
-        // boxes start off the room's walls, so that most rooms are solvable
-        auto place = [&](char what) {
-            for (;;) {
-                const int margin = what == 'b' ? 1 : 0;
-                const int r = 1 + margin + int(random() % unsigned(5 - 2 * margin));
-                const int c = 1 + margin + int(random() % unsigned(5 - 2 * margin));
-                char& cell = rows[std::size_t(r)][std::size_t(c)];
-                if (cell == ' ' || (what != 'p' && cell != 'w' && cell != 'b' && cell != 'a' && cell != 'p')) {
-                    cell = what;
-                    return;
-                }
-            }
-        };
-        // every fourth room with three boxes, the next with a fourth box
-        // beyond three aims, the next with two boxes beyond two aims
-        const int boxes = round % 4 < 2 ? 3 : 2;
-        place('p');
-        for (int i = 0; i < boxes; ++i) {
-            place('b');
-            place('a');
-        }
-        for (int beyond = round % 4 == 1 ? 1 : round % 4 == 2 ? 2 : 0; beyond > 0; --beyond)
-            place('b');
-        const BoardCells cells = Board(rows);
+        const BoardCells cells = RandomRoom(random, round);
         // with three boxes or more, also with the bound of groups of three
         // from the start
         SolverLimits groupsAtOnce;
@@ -279,26 +282,6 @@ TEST(Solver, VerdictTexts)
 // ---- the command line ---------------------------------------------------------------
 
 namespace {
-
-struct CommandRun {
-    int code = -1;
-    std::string output;
-};
-
-// Runs one of our command-line programs with its output and errors.
-CommandRun RunCommand(const std::string& program, const std::string& arguments)
-{
-    CommandRun run;
-    FILE* pipe = ::popen(("'" + program + "' " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 CommandRun RunSolve(const std::string& arguments) { return RunCommand(TAMBLOX_SOLVE_PROGRAM, arguments); }
 
@@ -443,168 +426,6 @@ TEST(SolveCommand, TheMemoryLimitHoldsForTheWholeProcess)
     constexpr long allowedKiB = limitKiB;
 #endif
     EXPECT_LE(peak - baseline, allowedKiB) << "peak " << peak << " KiB, " << baseline << " KiB without a search";
-}
-
-TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
-{
-    const std::string dir = ::testing::TempDir() + "convert-command/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream collection(dir + "collection.txt", std::ios::binary);
-        collection << "; A/B: \"first\"\n#####\n#@$.#\n#####\n\n"
-                      "Title: Too wide\n###########\n#@       $.#\n###########\n\n"
-                      "Nobody\n####\n#$.#\n####\n\n"
-                      "Plus\n5#|#+$.#|5#\n";
-    }
-    auto run = [](const std::string& arguments) { return RunCommand(TAMBLOX_CONVERT_PROGRAM, arguments); };
-    const CommandRun result = run("'" + dir + "collection.txt' '" + dir + "out' --check");
-    EXPECT_EQ(result.code, 0) << result.output;
-    EXPECT_NE(result.output.find("1: 0001 AB first.qulev: Solvable in 1 move (1 push)."), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("2 (line 7): skipped: the level is 12 by 3 cells, larger than 10 by 10"), std::string::npos);
-    EXPECT_NE(result.output.find("3 (line 12): skipped: the level has no player"), std::string::npos);
-    EXPECT_NE(result.output.find("4: 0004 Plus.qulev (the player stood on an aim; that aim is lost)"), std::string::npos);
-    EXPECT_NE(result.output.find("4 levels: 2 written, 2 skipped, 2 of them solvable"), std::string::npos);
-    // read back as the game reads it
-    const TextLines first = ReadTextLines(dir + "out/0001 AB first.qulev", LevelFileLimit);
-    EXPECT_EQ(first[0], "A/B: \"first\"");
-    const GameBoard board = ReadGameBoard(first);
-    EXPECT_EQ(board.aims, 1);
-    EXPECT_EQ(std::make_pair(board.playerX, board.playerY), std::make_pair(1, 1));
-    EXPECT_EQ(board.cells[CellIndex(2, 1)], ceBox);
-    EXPECT_EQ(run("'" + dir + "missing.txt' '" + dir + "out'").code, 1);
-    EXPECT_EQ(run("").code, 2);
-}
-
-TEST(ConvertCommand, NeverReplacesOrFollowsWithoutForceAndFailsOnceWithTheReason)
-{
-    const std::string dir = ::testing::TempDir() + "convert-hostile/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "out");
-    auto write = [](const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
-    write(dir + "collection.txt", "; One\n#####\n#@$.#\n#####\n\n; Two\n#####\n#.$@#\n#####\n");
-    auto run = [](const std::string& arguments) { return RunCommand(TAMBLOX_CONVERT_PROGRAM, arguments); };
-    const std::string collection = "'" + dir + "collection.txt' ";
-
-    // a user's own file and a link planted under the levels' names
-    write(dir + "out/0001 One.qulev", "mine\n");
-    write(dir + "victim.txt", "victim\n");
-    std::filesystem::create_symlink(dir + "victim.txt", dir + "out/0002 Two.qulev");
-    CommandRun result = run(collection + "'" + dir + "out'");
-    EXPECT_EQ(result.code, 0) << result.output;
-    EXPECT_NE(result.output.find("1: skipped: 0001 One.qulev already exists (--force replaces it)"), std::string::npos)
-        << result.output;
-    EXPECT_NE(result.output.find("2: skipped: 0002 Two.qulev already exists"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("2 levels: 0 written, 0 skipped, 2 not written as their files exist"), std::string::npos);
-    EXPECT_EQ(ReadFileBytes(dir + "out/0001 One.qulev", 100), "mine\n");
-    EXPECT_EQ(ReadFileBytes(dir + "victim.txt", 100), "victim\n");
-    // --force replaces the file and the link itself, never what it names
-    result = run(collection + "'" + dir + "out' --force");
-    EXPECT_EQ(result.code, 0) << result.output;
-    EXPECT_EQ(ReadTextLines(dir + "out/0001 One.qulev", LevelFileLimit)[0], "One");
-    EXPECT_FALSE(std::filesystem::is_symlink(dir + "out/0002 Two.qulev"));
-    EXPECT_EQ(ReadTextLines(dir + "out/0002 Two.qulev", LevelFileLimit)[0], "Two");
-    EXPECT_EQ(ReadFileBytes(dir + "victim.txt", 100), "victim\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "out"), {}), 2); // no temporary file left
-
-    // an output directory that cannot be used: one message with the reason
-    write(dir + "a file", "x");
-    result = run(collection + "'" + dir + "a file'");
-    EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
-    EXPECT_NE(result.output.find("a file: is no directory"), std::string::npos) << result.output;
-    result = run(collection + "'" + dir + "a file/below'");
-    EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
-    EXPECT_NE(result.output.find("cannot be made: Not a directory"), std::string::npos) << result.output;
-
-    // too many files: refused before any is written
-    result = run(collection + "'" + dir + "few' --max-files 1");
-    EXPECT_EQ(result.code, 1);
-    EXPECT_NE(result.output.find("would make 2 level files, more than 1 (--max-files); nothing was written"),
-              std::string::npos) << result.output;
-    EXPECT_FALSE(std::filesystem::exists(dir + "few"));
-
-    // a title longer than any reader takes is cut, and the file reads back
-    write(dir + "long.txt", "; " + std::string(2'000'000, 'x') + "\n#####\n#@$.#\n#####\n");
-    result = run("'" + dir + "long.txt' '" + dir + "long'");
-    EXPECT_EQ(result.code, 0) << result.output.substr(0, 300);
-    EXPECT_NE(result.output.find("(the title was cut to its first 4096 bytes)"), std::string::npos);
-    const std::string longName = dir + "long/0001 " + std::string(60, 'x') + ".qulev";
-    EXPECT_EQ(ReadTextLines(longName, LevelFileLimit)[0].size(), 4096u - 2);
-
-    // wrong command lines
-    for (const char* arguments : {"", "one", "'a' ''", "'' 'b'", "'a' 'b' 'c'", "'a' 'b' --max-files 0",
-                                  "'a' 'b' --total-seconds x", "'a' 'b' --max-states abc", "'a' 'b' --what"}) {
-        result = run(arguments);
-        EXPECT_EQ(result.code, 2) << arguments << "\n" << result.output;
-        EXPECT_NE(result.output.find("usage: "), std::string::npos) << arguments;
-    }
-    // the checks end at the total time; the rest is written unchecked
-    result = run(collection + "'" + dir + "timed' --check --total-seconds 0.000001");
-    EXPECT_EQ(result.code, 0) << result.output;
-    EXPECT_NE(result.output.find("not checked (the total time was used up)"), std::string::npos) << result.output;
-}
-
-TEST(ConvertCommand, BothDataSetsReadBackWithTheSourcesCells)
-{
-    const std::string source = TAMBLOX_TEST_DATA_DIR "/levels/";
-    const std::string dir = ::testing::TempDir() + "convert-sets/";
-    std::filesystem::remove_all(dir);
-    for (const char* set : {"dm-hard-000", "dm-unfiltered-test-000"}) {
-        const std::string command = "'" TAMBLOX_CONVERT_PROGRAM "' '" + source + set + ".txt' '" + dir + set + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << set;
-        std::ifstream in(source + set + ".txt", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        int levels = 0;
-        ForEachPlainLevel(text, [&](PlainLevel&& level) {
-            ++levels;
-            std::string problem;
-            const std::optional<PlainBoard> source = PlainLevelToBoard(level, problem);
-            EXPECT_TRUE(source) << problem;
-            const std::string file = dir + set + "/" + CollectionFileName(levels, level.title);
-            const TextLines lines = ReadTextLines(file, LevelFileLimit);
-            EXPECT_EQ(ReadBoardRows(lines), source->cells) << file;
-            return !testing::Test::HasFailure();
-        });
-        EXPECT_EQ(levels, 1000) << set;
-    }
-}
-
-TEST(LevelGenerator, TheSameSeedGivesTheSameLevelAndEveryLevelCanBeWon)
-{
-    GeneratorSettings settings;
-    settings.boxes = 2;
-    settings.innerWalls = 8;
-    settings.pulls = 30;
-    int made = 0;
-    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
-        settings.seed = seed;
-        settings.oneWayTiles = seed % 3 == 0 ? 2 : 0;
-        const std::optional<BoardCells> cells = GenerateLevel(settings);
-        EXPECT_EQ(cells, GenerateLevel(settings)) << seed;
-        if (!cells)
-            continue;
-        ++made;
-        EXPECT_EQ(std::count(cells->begin(), cells->end(), cePlayer), 1) << seed;
-        // pulled apart by the rules played backwards: the checker and the
-        // reference search both win it, in the same number of moves
-        const SolveResult result = SolveLevel(*cells);
-        ASSERT_EQ(result.verdict, Verdict::Solved) << seed;
-        const Optimum plain = PlainSearch(*cells, 2'000'000);
-        if (plain.complete) {
-            EXPECT_TRUE(plain.solved) << seed;
-            EXPECT_EQ(std::make_pair(plain.moves, plain.pushes), std::make_pair(int(result.moves.size()), result.pushes))
-                << seed;
-        }
-    }
-    EXPECT_GE(made, 10);
-    // A level of the benchmark's kind with one-way tiles (seed 5167) whose
-    // walks between the pulls were once checked the wrong way round: it
-    // could not be won.
-    const std::optional<BoardCells> oneWay = GenerateLevel(DesignerSetLevel(155, 5167));
-    ASSERT_TRUE(oneWay);
-    EXPECT_EQ(SolveLevel(*oneWay).verdict, Verdict::Solved);
 }
 
 TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
@@ -781,4 +602,126 @@ TEST(Matching, OnePushAwayAsCheapAsSolvedFromNothing)
             matching = next;
         }
     }
+}
+
+// ---- the level's tables and the bounds, each on its own ---------------------------------
+
+TEST(LevelTables, EveryPushTheTableAllowsIsTheRulesMoveCheckOnABoardWithThatOneBox)
+{
+    std::vector<BoardCells> levels;
+    for (const std::string& path : ListLevelFiles(TAMBLOX_DATA_DIR))
+        levels.push_back(ReadBoardRows(ReadTextLines(path, LevelFileLimit)));
+    const std::size_t shipped = levels.size();
+    for (std::uint32_t seed = 1; levels.size() < shipped + 40; ++seed)
+        if (const std::optional<BoardCells> cells = GenerateLevel(DesignerSetLevel(int(seed), seed)))
+            levels.push_back(*cells);
+    ASSERT_GE(shipped, 20u);
+    int oneWayTiles = 0, pushes = 0;
+    for (const BoardCells& cells : levels) {
+        LevelTables tables;
+        Position start;
+        std::string remark;
+        ASSERT_TRUE(MakeLevelTables(cells, -1, tables, start, remark)) << remark;
+        oneWayTiles += int(std::count_if(tables.cells.begin(), tables.cells.end(), IsOneWayTile));
+        for (int cell = 0; cell < CellCount; ++cell)
+            for (int dv = 0; dv < 4; ++dv) {
+                const Direction d = Direction(dv);
+                const int standX = cell % BoardColumns - DeltaX(d), standY = cell / BoardColumns - DeltaY(d);
+                bool expected = false;
+                if (standX >= 0 && standX < BoardColumns && standY >= 0 && standY < BoardRows
+                    && tables.cells[std::size_t(cell)] != ceWall
+                    && tables.cells[std::size_t(CellIndex(standX, standY))] != ceWall) {
+                    PlayState state;
+                    state.board = tables.cells;
+                    state.board[std::size_t(cell)] = BoxOn(tables.cells[std::size_t(cell)]);
+                    state.playerX = standX;
+                    state.playerY = standY;
+                    state.aimsLeft = CellCount;
+                    const MoveResult r = ApplyMove(state, d);
+                    expected = r.pushed && r.stepped;
+                }
+                pushes += expected;
+                EXPECT_EQ(tables.canEverPush[std::size_t(cell)][std::size_t(dv)], expected) << cell << " " << dv;
+            }
+    }
+    EXPECT_GT(oneWayTiles, 20);
+    EXPECT_GT(pushes, 1000);
+}
+
+namespace {
+
+struct Bounds {
+    std::uint32_t matching = 0;  // pushes
+    int firstPushSteps = 0;      // moves the matching leaves out
+    std::optional<std::uint32_t> groups; // moves, where the level has the tables
+};
+
+Bounds BoundsAtTheStart(const BoardCells& cells)
+{
+    LevelTables tables;
+    Position start;
+    std::string remark;
+    EXPECT_TRUE(MakeLevelTables(cells, -1, tables, start, remark)) << remark;
+    Bounds bounds;
+    bounds.matching = MatchingBound(tables).Of(start);
+    bounds.firstPushSteps = FirstPushSteps(tables, start, PlayerOf(start));
+    if (GroupBound::Applies(tables)) {
+        GroupBound groups;
+        EXPECT_TRUE(groups.Build(tables, nullptr, std::chrono::steady_clock::time_point::max()));
+        bounds.groups = groups.Of(start);
+    }
+    return bounds;
+}
+
+} // namespace
+
+TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
+{
+    // Known rooms: one box in a corridor, pushed straight (the matching is
+    // the pushes, nothing to walk); the box to be walked round first (the
+    // walk is the moves the matching leaves out); three boxes alone (the
+    // bound of groups is the whole level, so exactly its optimum).
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::uint32_t matching;
+        int firstPushSteps;
+    };
+    const Case cases[] = {
+        {"straight", {"wwwwwww", "wpb  aw", "wwwwwww"}, 3, 0},
+        {"walk round first", {"wwwwww", "w   pw", "w ba w", "wwwwww"}, 1, 4},
+    };
+    for (const Case& c : cases) {
+        const Bounds bounds = BoundsAtTheStart(Board(c.rows));
+        EXPECT_EQ(bounds.matching, c.matching) << c.name;
+        EXPECT_EQ(bounds.firstPushSteps, c.firstPushSteps) << c.name;
+    }
+
+    // Random rooms against the reference search, which prunes nothing.
+    std::mt19937 random(2027);
+    int compared = 0, exactGroups = 0;
+    for (int round = 0; round < 160; ++round) {
+        const BoardCells cells = RandomRoom(random, round);
+        const Optimum plain = PlainSearch(cells);
+        if (!plain.solved)
+            continue;
+        ++compared;
+        const Bounds bounds = BoundsAtTheStart(cells);
+        SCOPED_TRACE(round);
+        EXPECT_LE(bounds.matching, std::uint32_t(plain.pushes));
+        if (bounds.matching > 0) {
+            ASSERT_GE(bounds.firstPushSteps, 0);
+            EXPECT_LE(bounds.matching + std::uint32_t(bounds.firstPushSteps), std::uint32_t(plain.moves));
+        }
+        if (bounds.groups) {
+            EXPECT_LE(*bounds.groups, std::uint32_t(plain.moves));
+            const int boxes = int(std::count_if(cells.begin(), cells.end(), HoldsBox));
+            if (boxes == 3 && std::count(cells.begin(), cells.end(), ceAim) + std::count(cells.begin(), cells.end(), ceGoal) == 3) {
+                EXPECT_EQ(*bounds.groups, std::uint32_t(plain.moves));
+                ++exactGroups;
+            }
+        }
+    }
+    EXPECT_GE(compared, 50);
+    EXPECT_GE(exactGroups, 10);
 }

@@ -8,6 +8,7 @@
 #include "editor/uToolbar.h"
 #include "levelfile/LevelFile.h"
 #include "platform/ErrorReport.h"
+#include "support/BoardText.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>

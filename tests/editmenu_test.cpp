@@ -1,5 +1,5 @@
-// The level designer's comfort in the editor: changes taken back and made
-// again, and levels through the clipboard in the common plain-text notation.
+// The editor's Edit menu: changes taken back and made again, and levels
+// through the clipboard in the common plain-text notation.
 #include "support/EditorFixture.h"
 
 #include <QClipboard>
@@ -8,9 +8,9 @@
 
 using namespace tamblox;
 
-class Designer : public EditorFixture {
+class EditMenu : public EditorFixture {
 protected:
-    using State = TformLevel::LevelState;
+    using State = LevelEdit;
     State Now() const { return level->CurrentState(); }
     void Click(int column, int row, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -21,7 +21,7 @@ protected:
     void Clipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 };
 
-TEST_F(Designer, EveryKindOfChangeIsOneStepBackAndForth)
+TEST_F(EditMenu, EveryKindOfChangeIsOneStepBackAndForth)
 {
     Start();
     std::vector<State> states{Now()};
@@ -78,14 +78,14 @@ TEST_F(Designer, EveryKindOfChangeIsOneStepBackAndForth)
     // a new change after a step back ends what could be made again
     Undo();
     Click(9, 9);
-    EXPECT_TRUE(level->RedoStates.empty());
+    EXPECT_TRUE(level->History.RedoSteps().empty());
     const State afterNewChange = Now();
     Redo();
     EXPECT_EQ(Now(), afterNewChange);
     EXPECT_TRUE(dialogs.Kind("error").empty());
 }
 
-TEST_F(Designer, AFailedLoadIsOneStepBack)
+TEST_F(EditMenu, AFailedLoadIsOneStepBack)
 {
     Start();
     Click(4, 4);
@@ -99,14 +99,11 @@ TEST_F(Designer, AFailedLoadIsOneStepBack)
     EXPECT_EQ(Now(), before);
 }
 
-TEST_F(Designer, CopyPutsTheLevelOnTheClipboardInThePlainNotation)
+TEST_F(EditMenu, CopyPutsTheLevelOnTheClipboardInThePlainNotation)
 {
     Start(false);
     toolbar->SetTitleBytes("Über");
-    const char* rows[] = {"wwwww", "wp ba", "w g w", "wwwww"};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 5; ++c)
-            level->Grid[CellIndex(c, r)] = CellFromChar(rows[r][c]);
+    level->Grid = BoardFromRows({"wwwww", "wp ba", "w g w", "wwwww"});
     Clipboard(QStringLiteral("untouched"));
     menu->menuCopy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8().toStdString(),
@@ -120,7 +117,7 @@ TEST_F(Designer, CopyPutsTheLevelOnTheClipboardInThePlainNotation)
     EXPECT_TRUE(dialogs.Kind("inform")[0].text.contains(QStringLiteral("one-way tiles")));
 }
 
-TEST_F(Designer, PasteReadsTheNotationAsPlayersWriteIt)
+TEST_F(EditMenu, PasteReadsTheNotationAsPlayersWriteIt)
 {
     Start(false);
     struct Case {
@@ -170,7 +167,7 @@ TEST_F(Designer, PasteReadsTheNotationAsPlayersWriteIt)
         {"Just some words.\nNo map here.", "The clipboard holds no level in the plain-text notation."},
     };
     for (auto [text, message] : refused) {
-        const TformLevel::LevelState before = level->CurrentState();
+        const LevelEdit before = level->CurrentState();
         dialogs.shown.clear();
         Clipboard(QString::fromUtf8(text));
         menu->menuPaste->trigger();
@@ -180,7 +177,7 @@ TEST_F(Designer, PasteReadsTheNotationAsPlayersWriteIt)
     }
 }
 
-TEST_F(Designer, TheEditKeysWorkInTheWindowsButTheTitleFieldKeepsItsOwn)
+TEST_F(EditMenu, TheEditKeysWorkInTheWindowsButTheTitleFieldKeepsItsOwn)
 {
     Start();
     // the level window active: Ctrl+Z takes back a placement
@@ -213,7 +210,7 @@ TEST_F(Designer, TheEditKeysWorkInTheWindowsButTheTitleFieldKeepsItsOwn)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(Designer, TheHistoryKeepsALongTitleOnceAndDropsItsOldestSteps)
+TEST_F(EditMenu, TheHistoryKeepsALongTitleOnceAndDropsItsOldestSteps)
 {
     Start(false);
     const std::string title(2 << 20, 't');
@@ -223,33 +220,18 @@ TEST_F(Designer, TheHistoryKeepsALongTitleOnceAndDropsItsOldestSteps)
     ASSERT_EQ(toolbar->TitleBytes().size(), title.size());
     for (int i = 0; i < 40; ++i)
         QTest::mouseClick(level->pB, Qt::RightButton, {}, QPoint(5 * 40 + 20, 5 * 40 + 20));
-    ASSERT_EQ(level->UndoStates.size(), 41u);
+    ASSERT_EQ(level->History.UndoSteps().size(), 41u);
     // every step since the import shares the one title
     std::set<const std::string*> titles;
-    for (const State& state : level->UndoStates)
+    for (const State& state : level->History.UndoSteps())
         titles.insert(state.title.get());
     EXPECT_EQ(titles.size(), 2u); // the title before the import, and the imported one
     Undo();
     EXPECT_EQ(toolbar->TitleBytes().size(), title.size());
 
-    // a bounded size: steps whose titles together pass it go, the newest stay
-    std::vector<State> many(20);
-    for (std::size_t i = 0; i < many.size(); ++i)
-        many[i].title = std::make_shared<const std::string>(std::size_t(4) << 20, char('a' + i));
-    many[19].title = many[18].title; // shared: counted once
-    TformLevel::BoundHistory(many);
-    std::size_t bytes = 0;
-    titles.clear();
-    for (const State& state : many)
-        if (titles.insert(state.title.get()).second)
-            bytes += state.Title().size();
-    EXPECT_LE(bytes, TformLevel::MaxHistoryBytes);
-    EXPECT_GE(bytes, TformLevel::MaxHistoryBytes - (8u << 20));
-    EXPECT_EQ(many.back().Title()[0], 's');
-
     // a bounded number of steps: the oldest go
     toolbar->SetTitleBytes("short");
-    for (std::size_t i = 0; i < TformLevel::MaxHistorySteps + 50; ++i)
+    for (std::size_t i = 0; i < EditHistory::MaxSteps + 50; ++i)
         level->RunAsChange([&] { level->Grid[0] = i % 2 ? ceWall : ceFloor; });
-    EXPECT_EQ(level->UndoStates.size(), TformLevel::MaxHistorySteps);
+    EXPECT_EQ(level->History.UndoSteps().size(), EditHistory::MaxSteps);
 }

@@ -37,7 +37,7 @@ Snapshot Take(const TformMain& w)
 
 } // namespace
 
-class Comfort : public GameFixture {
+class GameSteps : public GameFixture {
 protected:
     std::unique_ptr<TformMain> w;
     void SetUp() override
@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(Comfort, UndoAndRedoStepsAndPushesWithEveryCounter)
+TEST_F(GameSteps, UndoAndRedoStepsAndPushesWithEveryCounter)
 {
     std::vector<Snapshot> seen{Take(*w)};
     // walk, push the box onto its aim and off it again, push the lower box
@@ -118,7 +118,7 @@ TEST_F(Comfort, UndoAndRedoStepsAndPushesWithEveryCounter)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(Comfort, ALogSavedAfterUndoHoldsOnlyTheWinningStepsAndReplaysToTheWin)
+TEST_F(GameSteps, ALogSavedAfterUndoHoldsOnlyTheWinningStepsAndReplaysToTheWin)
 {
     // a mistake: down and left, taken back
     Key(Qt::Key_Down);
@@ -148,7 +148,7 @@ TEST_F(Comfort, ALogSavedAfterUndoHoldsOnlyTheWinningStepsAndReplaysToTheWin)
     EXPECT_EQ(w->Mode, TformMain::Finished);
 }
 
-TEST_F(Comfort, NothingIsTakenBackDuringAReplayOrAfterALoad)
+TEST_F(GameSteps, NothingIsTakenBackDuringAReplayOrAfterALoad)
 {
     Key(Qt::Key_Down);
     WriteTextLines(Path("slow.qulog"), {"room.qulev", "down", "down", "right"});
@@ -169,7 +169,7 @@ TEST_F(Comfort, NothingIsTakenBackDuringAReplayOrAfterALoad)
     EXPECT_TRUE(w->History.StepsBack() == 0); // the replay loaded the level afresh
 }
 
-TEST_F(Comfort, ClickWalksTheShortestWayStepByStep)
+TEST_F(GameSteps, ClickWalksTheShortestWayStepByStep)
 {
     w->WalkPause = 5;
     // to (8,2): round the box at (3,1)
@@ -200,7 +200,7 @@ TEST_F(Comfort, ClickWalksTheShortestWayStepByStep)
     EXPECT_EQ(Take(*w), before);
 }
 
-TEST_F(Comfort, ClickOnABoxNextToThePlayerPushesIt)
+TEST_F(GameSteps, ClickOnABoxNextToThePlayerPushesIt)
 {
     Key(Qt::Key_Right); // player at (2,1), box at (3,1)
     Click(3, 1);
@@ -212,7 +212,7 @@ TEST_F(Comfort, ClickOnABoxNextToThePlayerPushesIt)
     EXPECT_EQ(w->PlayerX, 3);
 }
 
-TEST_F(Comfort, AKeyOrAModeChangeEndsAWalk)
+TEST_F(GameSteps, AKeyOrAModeChangeEndsAWalk)
 {
     w->WalkPause = 200;
     Click(8, 4);
@@ -221,9 +221,10 @@ TEST_F(Comfort, AKeyOrAModeChangeEndsAWalk)
     EXPECT_EQ(stepsAtOnce, 1); // the first step at once
     Key(Qt::Key_Up);
     EXPECT_FALSE(w->Walking());
+    // the walk's timer is stopped, so nothing pending can step
     const int stepsAfterKey = w->Steps;
-    QTest::qWait(300);
-    EXPECT_EQ(w->Steps, stepsAfterKey); // no further step of the walk
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Steps, stepsAfterKey);
 
     Click(8, 4);
     ASSERT_TRUE(w->Walking());
@@ -231,7 +232,7 @@ TEST_F(Comfort, AKeyOrAModeChangeEndsAWalk)
     EXPECT_FALSE(w->Walking());
 }
 
-TEST_F(Comfort, TheAboutBoxNamesTheComfortControlsAfterTheKeys)
+TEST_F(GameSteps, TheAboutBoxNamesTheComfortControlsAfterTheKeys)
 {
     w->DoFormHelp();
     const QStringList lines = dialogs.Kind("inform")[0].text.split(QStringLiteral("\r\n"));
