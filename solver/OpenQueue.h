@@ -15,16 +15,16 @@ namespace tamblox {
 // A position waiting in the queue, not stored yet: the push that leads to
 // it from a stored position, its cost so far and the bound on what is left.
 struct QueueEntry {
-    Cost total;                 // the cost so far plus the bound on what is left
+    Rank rank;                  // the cost so far plus the bound on what is left, in the order searched
     std::uint32_t movesSoFar;
     std::uint32_t parent;       // the stored position the push starts from; NoNode: the last push, Start: the start
     std::uint32_t stand;        // where the player stands for the push
     std::uint32_t dir;          // and its direction
-    std::uint32_t pushEstimate; // the bound on pushes left, counted in total.pushes
+    std::uint32_t pushEstimate; // the bound on pushes left, counted in rank
 };
 
-// The open positions, cheapest first by the estimated total (moves, then
-// pushes): a bucket for each pair of totals, each a stack, so that among
+// The open positions, cheapest first by their rank (the estimated total
+// cost, moves then pushes or pushes then moves): a bucket for each rank, each a stack, so that among
 // equals the latest comes first (a child before its siblings' children:
 // the search goes deep within a total). Pushing and taking an entry cost
 // no comparisons; the totals hardly ever fall while the search goes on
@@ -39,18 +39,17 @@ public:
     std::size_t GrowthBytes(const QueueEntry& e) const
     {
         std::size_t more = (std::size_t(64) << 10) + 64 * sizeof(void*);
-        if (e.total.moves >= buckets_.size())
-            more += (std::size_t(e.total.moves) + 1) * 2 * sizeof(Row);
-        if (e.total.moves >= buckets_.size() || e.total.pushes >= buckets_[e.total.moves].size())
-            more += (std::size_t(e.total.pushes) + 1) * 2 * sizeof(std::unique_ptr<Stack>) + sizeof(Stack);
+        if (e.rank.first >= buckets_.size())
+            more += (std::size_t(e.rank.first) + 1) * 2 * sizeof(Row);
+        if (e.rank.first >= buckets_.size() || e.rank.second >= buckets_[e.rank.first].size())
+            more += (std::size_t(e.rank.second) + 1) * 2 * sizeof(std::unique_ptr<Stack>) + sizeof(Stack);
         return more;
     }
-    // Leaves out every entry whose total is no less than `cost`.
-    void DropNoCheaperThan(Cost cost)
+    // Leaves out every entry whose rank is no less than `rank`.
+    void DropNoCheaperThan(Rank rank)
     {
-        const std::uint32_t moves = cost.moves, pushes = cost.pushes;
-        for (std::size_t m = moves; m < buckets_.size(); ++m)
-            for (std::size_t p = m == moves ? pushes : 0; p < buckets_[m].size(); ++p) {
+        for (std::size_t m = rank.first; m < buckets_.size(); ++m)
+            for (std::size_t p = m == rank.first ? rank.second : 0; p < buckets_[m].size(); ++p) {
                 if (!buckets_[m][p])
                     continue;
                 size_ -= buckets_[m][p]->size();
@@ -60,36 +59,36 @@ public:
     }
     void push(const QueueEntry& e)
     {
-        if (e.total.moves >= buckets_.size()) {
+        if (e.rank.first >= buckets_.size()) {
             bytes_ -= buckets_.capacity() * sizeof(Row);
-            buckets_.resize(std::size_t(e.total.moves) + 1);
+            buckets_.resize(std::size_t(e.rank.first) + 1);
             bytes_ += buckets_.capacity() * sizeof(Row);
         }
-        Row& row = buckets_[e.total.moves];
-        if (e.total.pushes >= row.size()) {
+        Row& row = buckets_[e.rank.first];
+        if (e.rank.second >= row.size()) {
             bytes_ -= row.capacity() * sizeof(Row::value_type);
-            row.resize(std::size_t(e.total.pushes) + 1);
+            row.resize(std::size_t(e.rank.second) + 1);
             bytes_ += row.capacity() * sizeof(Row::value_type);
         }
-        if (!row[e.total.pushes]) {
-            row[e.total.pushes] = std::make_unique<Stack>();
+        if (!row[e.rank.second]) {
+            row[e.rank.second] = std::make_unique<Stack>();
             bytes_ += sizeof(Stack);
         }
-        Stack& stack = *row[e.total.pushes];
+        Stack& stack = *row[e.rank.second];
         bytes_ -= stack.Bytes();
         stack.push_back({e.movesSoFar, e.parent, e.stand | e.dir << 7 | e.pushEstimate << 9});
         bytes_ += stack.Bytes();
         ++size_;
-        if (e.total < Cost{moves_, pushes_}) {
-            moves_ = e.total.moves;
-            pushes_ = e.total.pushes;
+        if (e.rank < Rank{first_, second_}) {
+            first_ = e.rank.first;
+            second_ = e.rank.second;
         }
     }
     QueueEntry pop()
     {
         for (;;) {
-            if (moves_ < buckets_.size() && pushes_ < buckets_[moves_].size()) {
-                std::unique_ptr<Stack>& bucket = buckets_[moves_][pushes_];
+            if (first_ < buckets_.size() && second_ < buckets_[first_].size()) {
+                std::unique_ptr<Stack>& bucket = buckets_[first_][second_];
                 if (bucket && bucket->empty()) { // done with: given back
                     bytes_ -= sizeof(Stack) + bucket->Bytes();
                     bucket.reset();
@@ -101,13 +100,13 @@ public:
                     stack.pop_back();
                     bytes_ += stack.Bytes();
                     --size_;
-                    return {{moves_, pushes_}, item.movesSoFar, item.parent, item.push & 0x7F, (item.push >> 7) & 3,
+                    return {{first_, second_}, item.movesSoFar, item.parent, item.push & 0x7F, (item.push >> 7) & 3,
                             item.push >> 9};
                 }
-                ++pushes_;
+                ++second_;
             } else {
-                ++moves_;
-                pushes_ = 0;
+                ++first_;
+                second_ = 0;
             }
         }
     }
@@ -172,10 +171,10 @@ private:
         std::size_t bytes_ = 0;
     };
     using Row = std::vector<std::unique_ptr<Stack>>; // a stack made when first used
-    std::vector<Row> buckets_; // by total moves, then total pushes
+    std::vector<Row> buckets_; // by the rank's first part, then its second
     std::size_t size_ = 0;
     std::size_t bytes_ = 0;
-    std::uint32_t moves_ = 0, pushes_ = 0; // no entry is cheaper than these totals
+    std::uint32_t first_ = 0, second_ = 0; // no entry ranks below these
 };
 
 } // namespace tamblox

@@ -10,7 +10,7 @@ namespace tamblox {
 OptionOutcome TakeLimitOption(int count, char* args[], int& i, SolverLimits& limits, std::string& error)
 {
     const std::string_view option = args[i];
-    if (option != "--max-states" && option != "--max-seconds" && option != "--max-memory")
+    if (option != "--max-states" && option != "--max-seconds" && option != "--max-memory" && option != "--optimise")
         return OptionOutcome::NotALimit;
     if (i + 1 >= count) {
         error = std::string(option) + " needs a value";
@@ -29,6 +29,12 @@ OptionOutcome TakeLimitOption(int count, char* args[], int& i, SolverLimits& lim
             return OptionOutcome::Taken;
         }
         error = "--max-seconds takes a number of seconds above 0 and up to 10000000, not \"" + Printable(value) + "\"";
+    } else if (option == "--optimise") {
+        if (value == "moves" || value == "pushes") {
+            limits.optimise = value == "moves" ? Optimise::Moves : Optimise::Pushes;
+            return OptionOutcome::Taken;
+        }
+        error = "--optimise takes moves or pushes, not \"" + Printable(value) + "\"";
     } else {
         if (const auto mb = ParseWholeNumber(value, 1, std::uint64_t(1) << 24)) {
             limits.maxMemoryBytes = std::size_t(*mb) << 20;

@@ -11,11 +11,13 @@
 
 namespace tamblox {
 
-// The checker's limit options, as both commands take them:
+// The checker's options, as both commands take them:
 //   --max-states N     positions stored, 1 to 10^12
 //   --max-seconds S    wall-clock time, more than 0 up to 10^7
 //   --max-memory MB    memory of the search in MiB, 1 to 2^24
-inline constexpr const char* LimitOptionsUsage = "[--max-states N] [--max-seconds S] [--max-memory MB]";
+//   --optimise moves|pushes   what the solution is the best in (moves)
+inline constexpr const char* LimitOptionsUsage =
+    "[--max-states N] [--max-seconds S] [--max-memory MB] [--optimise moves|pushes]";
 
 enum class OptionOutcome { NotALimit, Taken, Error };
 

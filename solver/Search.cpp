@@ -68,7 +68,7 @@ Search::Search(const LevelTables& level, const Position& start, const SolverLimi
                const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress,
                std::chrono::steady_clock::time_point started, const SearchMode& mode)
     : level_(level), start_(start), limits_(limits), cancel_(cancel), progress_(progress), started_(started),
-      mode_(mode), exact_(mode.weight == 1), matching_(level)
+      mode_(mode), exact_(mode.weight == 1), byPushes_(limits.optimise == Optimise::Pushes), matching_(level)
 {
     slack_.fill(-1);
 }
@@ -85,14 +85,14 @@ SearchEnd Search::Run()
         return end_;
     while (!queue_.empty()) {
         const QueueEntry entry = queue_.pop();
-        // The cheapest total waiting is no more than the cheapest solution.
-        movesAtLeast_ = std::max(movesAtLeast_, entry.total.moves);
+        // The cheapest rank waiting is no more than the cheapest solution's.
+        atLeast_ = std::max(atLeast_, entry.rank.first);
         if (entry.parent == NoNode) { // the cheapest thing left is the end of the level
             result_.moves = Solution();
             result_.pushes = int(lastPush_.cost.pushes);
             return Stop(Verdict::Solved);
         }
-        const Cost cost{entry.movesSoFar, entry.total.pushes - entry.pushEstimate};
+        const Cost cost = CostOf(entry);
         const Position position = PositionOf(entry);
         std::uint32_t at = NoNode;
         Next next = Store(position, entry.parent, cost, at);
@@ -124,8 +124,30 @@ bool Search::QueueStart()
         end_ = {result_, false};
         return false;
     }
-    queue_.push({{moves * mode_.weight, pushEstimate}, 0, Start, 0, 0, pushEstimate});
+    const Rank rank = byPushes_ ? Rank{pushEstimate * mode_.weight, moves} : Rank{moves * mode_.weight, pushEstimate};
+    queue_.push({rank, 0, Start, 0, 0, pushEstimate});
     return true;
+}
+
+Cost Search::CostOf(const QueueEntry& entry) const
+{
+    const std::uint32_t pushes = byPushes_ ? entry.rank.first - entry.pushEstimate * mode_.weight
+                                           : entry.rank.second - entry.pushEstimate;
+    return {entry.movesSoFar, pushes};
+}
+
+int Search::AllowedWalk(Cost stored, Cost here) const
+{
+    if (byPushes_) {
+        // Fewer pushes are cheaper whatever the walk; the same pushes, if the
+        // walk costs no more moves.
+        if (stored.pushes > here.pushes || (stored.pushes == here.pushes && stored.moves > here.moves))
+            return -1;
+        return stored.pushes < here.pushes ? CellCount : int(here.moves - stored.moves);
+    }
+    if (stored.moves > here.moves)
+        return -1;
+    return int(here.moves - stored.moves) - (stored.pushes <= here.pushes ? 0 : 1);
 }
 
 Position Search::PositionOf(const QueueEntry& entry) const
@@ -156,13 +178,11 @@ Search::Seen Search::LookUp(const Position& position, Cost cost)
             seen.found = other;
             break;
         }
-        if (o.cost.moves > cost.moves)
-            continue;
         // The most steps its player may take to here and still be as
         // cheap; those the walk on the board without boxes already puts
         // too far are left out.
-        const int allowed = int(cost.moves - o.cost.moves) - (o.cost.pushes <= cost.pushes ? 0 : 1);
-        if (allowed < level_.walk[std::size_t(from)][std::size_t(player)])
+        const int allowed = AllowedWalk(o.cost, cost);
+        if (allowed < 0 || allowed < level_.walk[std::size_t(from)][std::size_t(player)])
             continue;
         slackCells_[std::size_t(candidates++)] = from;
         slack_[std::size_t(from)] = std::int16_t(allowed);
@@ -183,7 +203,7 @@ Search::Next Search::Store(const Position& position, std::uint32_t parent, Cost 
     at = seen.found;
     if (at != NoNode) {
         Node& again = nodes_[at];
-        if (!(cost < again.cost))
+        if (!Cheaper(cost, again.cost))
             return Next::Skip;
         again.cost = cost;
         again.parent = parent;
@@ -252,7 +272,8 @@ Search::Next Search::RunQuickSearch()
         return End(Stop(quick.verdict)); // no solution: every reachable position was searched
     if (quick.verdict == Verdict::Solved) {
         quickEnd_ = Cost{std::uint32_t(quick.moves.size()), std::uint32_t(quick.pushes)};
-        queue_.DropNoCheaperThan({quickEnd_->moves, quickEnd_->pushes + 1}); // all that costs more
+        const Rank rank = RankOf(*quickEnd_);
+        queue_.DropNoCheaperThan({rank.first, rank.second + 1}); // all that costs more
     }
     return Next::Go;
 }
@@ -322,16 +343,16 @@ Search::Next Search::TryPush(std::uint32_t at, const Position& position, Cost co
 // A push that ends the level: kept when it is the cheapest end so far.
 Search::Next Search::FoundLastPush(std::uint32_t at, Cost cost, int stand, Direction d)
 {
-    if (lastPush_.from != NoNode && !(cost < lastPush_.cost))
+    if (lastPush_.from != NoNode && !Cheaper(cost, lastPush_.cost))
         return Next::Go;
-    const QueueEntry end{cost, cost.moves, NoNode, 0, 0, 0};
+    const QueueEntry end{RankOf(cost), cost.moves, NoNode, 0, 0, 0};
     if (Bytes() + queue_.GrowthBytes(end) > limits_.maxMemoryBytes)
         return End(GiveUp(Limit::Memory));
     lastPush_ = {at, cost, stand, d};
     // What waits at no less cost can never come out before this end, nor
     // lead to a cheaper one.
     if (exact_)
-        queue_.DropNoCheaperThan(cost);
+        queue_.DropNoCheaperThan(end.rank);
     queue_.push(end);
     return Next::Go;
 }
@@ -361,7 +382,9 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
         if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
             return Next::Go;
     }
-    const QueueEntry open{{cost.moves + (pushEstimate + extra) * mode_.weight, cost.pushes + pushEstimate},
+    const std::uint32_t moves = cost.moves + (pushEstimate + extra) * (byPushes_ ? 1 : mode_.weight);
+    const std::uint32_t pushes = cost.pushes + pushEstimate * (byPushes_ ? mode_.weight : 1);
+    const QueueEntry open{RankOf({moves, pushes}),
                           cost.moves,
                           at,
                           std::uint32_t(stand),
@@ -373,13 +396,13 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     return Next::Go;
 }
 
-// Whether a total is no less than the cheapest end found here, or more than
-// the one the quick search found.
+// Whether a cost is no cheaper than the cheapest end found here, or costlier
+// than the one the quick search found.
 bool Search::NoCheaperThanEnd(Cost cost) const
 {
-    if (quickEnd_ && cost > *quickEnd_)
+    if (quickEnd_ && RankOf(cost) > RankOf(*quickEnd_))
         return true;
-    return lastPush_.from != NoNode && !(cost < lastPush_.cost);
+    return lastPush_.from != NoNode && !Cheaper(cost, lastPush_.cost);
 }
 
 // The moves of the solution: for each push from the start to the last, the
@@ -434,9 +457,9 @@ SearchEnd Search::GiveUp(Limit limit)
                                : std::to_string(limits_.maxMemoryBytes >> 10) + " KB");
         break;
     }
-    result_.movesAtLeast = int(movesAtLeast_);
+    result_.atLeast = int(atLeast_);
     if (quickEnd_)
-        result_.movesAtMost = int(quickEnd_->moves); // the level can be won, at least
+        result_.atMost = int(byPushes_ ? quickEnd_->pushes : quickEnd_->moves); // the level can be won, at least
     return Stop(Verdict::GaveUp);
 }
 

@@ -23,7 +23,8 @@ namespace tamblox {
 
 // How a search runs: the exact one, or a quick one that finds some end.
 struct SearchMode {
-    // The bound counts this many times in the order of the queue. Above one
+    // The bound of the measure optimised counts this many times in the order
+    // of the queue. Above one
     // the search heads for the end greedily: the end it finds costs at
     // most that many times the cheapest, and no bound it reports holds.
     std::uint32_t weight = 1;
@@ -86,6 +87,17 @@ private:
     Next Queue(const Position& next, Cost cost, std::uint32_t at, int boxIndex, int box, int to, int stand,
                Direction d);
     bool NoCheaperThanEnd(Cost cost) const;
+    // The cost in the order searched, and the comparison by it.
+    Rank RankOf(Cost cost) const
+    {
+        return byPushes_ ? Rank{cost.pushes, cost.moves} : Rank{cost.moves, cost.pushes};
+    }
+    bool Cheaper(Cost a, Cost b) const { return RankOf(a) < RankOf(b); }
+    // The cost so far of a queue entry, its rank less the bounds counted in it.
+    Cost CostOf(const QueueEntry& entry) const;
+    // The most steps the player of a stored position with the same boxes may
+    // walk to this one and still be as cheap (-1: none).
+    int AllowedWalk(Cost stored, Cost here) const;
     std::vector<Direction> Solution() const;
 
     std::size_t Bytes() const;
@@ -105,6 +117,7 @@ private:
     const std::chrono::steady_clock::time_point started_;
     const SearchMode mode_;
     const bool exact_;
+    const bool byPushes_;
 
     SolveResult result_;
     SearchEnd end_;
@@ -129,8 +142,9 @@ private:
     // The cost of the end the quick search found.
     std::optional<Cost> quickEnd_;
     bool quickDone_ = false;
-    // The cheapest total taken from the queue so far: no solution is cheaper.
-    std::uint32_t movesAtLeast_ = 0;
+    // The rank taken from the queue last: no solution is cheaper in the
+    // measure optimised.
+    std::uint32_t atLeast_ = 0;
     std::size_t expanded_ = 0;
 
     // For LookUp: the most steps each cell's player may take (-1 for none),

@@ -32,6 +32,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     const auto started = std::chrono::steady_clock::now();
     auto done = [&](SolveResult result, const std::string& problem) {
         result.problem = problem;
+        result.optimised = limits.optimise;
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         return result;
     };
@@ -46,8 +47,9 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
 
     SearchMode mode;
     mode.quickAfter = QuickStates;
-    const bool groups =
-        GroupBound::Applies(level) && GroupBound::BytesToBuild(level) <= limits.maxMemoryBytes / 4;
+    // The bound of groups counts moves: no help in ordering by pushes.
+    const bool groups = limits.optimise == Optimise::Moves && GroupBound::Applies(level)
+                        && GroupBound::BytesToBuild(level) <= limits.maxMemoryBytes / 4;
     std::size_t firstPeak = 0;
     if (!groups || limits.groupBoundAfter > 0) {
         if (groups)
@@ -95,8 +97,10 @@ std::string VerdictText(const SolveResult& result)
 {
     switch (result.verdict) {
     case Verdict::Solved: {
-        std::string text = "Solvable in " + Plural(int(result.moves.size()), "move", "moves") + " ("
-                           + Plural(result.pushes, "push", "pushes") + ").";
+        const std::string moves = Plural(int(result.moves.size()), "move", "moves");
+        const std::string pushes = Plural(result.pushes, "push", "pushes");
+        std::string text = result.optimised == Optimise::Pushes ? "Solvable in " + pushes + " (" + moves + ")."
+                                                                : "Solvable in " + moves + " (" + pushes + ").";
         if (!result.problem.empty()) {
             std::string note = result.problem;
             note[0] = char(note[0] - 'a' + 'A');
@@ -110,10 +114,12 @@ std::string VerdictText(const SolveResult& result)
         std::string text = "Gave up after " + std::to_string(result.states) + " states";
         if (!result.limit.empty())
             text += " (" + result.limit + ")";
-        if (result.movesAtLeast > 0)
-            text += "; every solution takes at least " + Plural(result.movesAtLeast, "move", "moves");
-        if (result.movesAtMost > 0)
-            text += "; one of " + Plural(result.movesAtMost, "move", "moves") + " was found";
+        const bool pushes = result.optimised == Optimise::Pushes;
+        auto measure = [&](int n) { return pushes ? Plural(n, "push", "pushes") : Plural(n, "move", "moves"); };
+        if (result.atLeast > 0)
+            text += "; every solution takes at least " + measure(result.atLeast);
+        if (result.atMost > 0)
+            text += "; one of " + measure(result.atMost) + " was found";
         return text + ".";
     }
     case Verdict::Cancelled:

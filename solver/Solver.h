@@ -14,6 +14,10 @@
 
 namespace tamblox {
 
+// What a solution is the best in: the fewest moves, with the fewest pushes
+// among those; or the fewest pushes, with the fewest moves among those.
+enum class Optimise { Moves, Pushes };
+
 struct SolverLimits {
     std::size_t maxStates = 20'000'000;         // positions stored (searched)
     std::chrono::milliseconds maxTime{120'000}; // wall-clock time
@@ -22,10 +26,12 @@ struct SolverLimits {
     // stronger bound in moves, whose table takes a fraction of a second to
     // make (0: with it from the start).
     std::size_t groupBoundAfter = 10'000;
+    // Not a limit but how the search goes: what the solution is the best in.
+    Optimise optimise = Optimise::Moves;
 };
 
 enum class Verdict {
-    Solved,     // a solution optimal in moves, with the fewest pushes among those
+    Solved,     // a solution optimal in the measure asked for (Optimise)
     NoSolution, // every reachable position has been searched
     GaveUp,     // a limit was reached first
     Cancelled,  // the caller asked to stop
@@ -42,13 +48,15 @@ struct SolveResult {
     // Positions stored: each one searched (its pushes tried). Those only
     // waiting in the queue are not counted.
     std::size_t states = 0;
+    Optimise optimised = Optimise::Moves; // the measure of atLeast and atMost
     // GaveUp: the limit reached ("the limit of 20000000 states"), and the
-    // fewest moves any solution can still take, as far as the search got.
+    // fewest moves (or pushes) any solution can still take, as far as the
+    // search got.
     std::string limit;
-    int movesAtLeast = 0;
-    // GaveUp: the moves of a solution found on the way, not proven the
-    // fewest (0: none found).
-    int movesAtMost = 0;
+    int atLeast = 0;
+    // GaveUp: the moves (or pushes) of a solution found on the way, not
+    // proven the fewest (0: none found).
+    int atMost = 0;
     std::size_t peakBytes = 0; // memory of the search at its largest
     double seconds = 0;
 };
@@ -86,6 +94,8 @@ SolverLimits InteractiveLimits();
 // pushes).", "This level cannot be solved: 3 boxes for 4 aims.", "No solution
 // exists.", "Gave up after 20000000 states (the limit of 20000000 states);
 // every solution takes at least 41 moves; one of 46 moves was found."
+// Optimised for pushes: "Solvable in 12 pushes (55 moves).", "... at least
+// 11 pushes ...".
 std::string VerdictText(const SolveResult& result);
 
 // "Checking the level: 120000 positions searched, 450000 a second", for a

@@ -204,12 +204,12 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     // which limit, and how far the search got: a bound no solution beats
     const SolveResult solved = SolveLevel(cells);
     ASSERT_EQ(solved.verdict, Verdict::Solved);
-    EXPECT_GT(limited.movesAtLeast, 0);
-    EXPECT_LE(limited.movesAtLeast, int(solved.moves.size()));
+    EXPECT_GT(limited.atLeast, 0);
+    EXPECT_LE(limited.atLeast, int(solved.moves.size()));
     EXPECT_EQ(VerdictText(limited), "Gave up after " + std::to_string(limited.states)
                                         + " states (the limit of 50 states); every solution takes at least "
-                                        + std::to_string(limited.movesAtLeast) + " moves.");
-    EXPECT_EQ(limited.movesAtMost, 0);
+                                        + std::to_string(limited.atLeast) + " moves.");
+    EXPECT_EQ(limited.atMost, 0);
     // with room for the quick search's solution, though not for the proof:
     // a generated level (seed 78) of 44 moves at best, which takes about
     // 900,000 positions
@@ -221,11 +221,11 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     few.maxStates = 20000;
     const SolveResult unproven = SolveLevel(walking, few);
     EXPECT_EQ(unproven.verdict, Verdict::GaveUp);
-    EXPECT_GE(unproven.movesAtMost, WalkingOptimum);
-    EXPECT_LE(unproven.movesAtLeast, WalkingOptimum);
+    EXPECT_GE(unproven.atMost, WalkingOptimum);
+    EXPECT_LE(unproven.atLeast, WalkingOptimum);
     EXPECT_EQ(VerdictText(unproven), "Gave up after 20000 states (the limit of 20000 states); every solution takes at "
-                                     "least " + std::to_string(unproven.movesAtLeast) + " moves; one of "
-                                     + std::to_string(unproven.movesAtMost) + " moves was found.");
+                                     "least " + std::to_string(unproven.atLeast) + " moves; one of "
+                                     + std::to_string(unproven.atMost) + " moves was found.");
 
     SolverLimits small;
     small.maxMemoryBytes = 64 * 1024;
@@ -724,4 +724,32 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
     }
     EXPECT_GE(compared, 50);
     EXPECT_GE(exactGroups, 10);
+}
+
+TEST(Solver, OptimalInPushesThenMovesWhenAskedOnRandomLevels)
+{
+    // The same rooms against the plain search ordered by pushes first: the
+    // fewest pushes, then the fewest moves among those; the play log wins.
+    std::mt19937 random(2026);
+    SolverLimits byPushes;
+    byPushes.optimise = Optimise::Pushes;
+    int solved = 0, cheaperInPushes = 0;
+    for (int round = 0; round < 120; ++round) {
+        const BoardCells cells = RandomRoom(random, round);
+        const SolveResult result = SolveLevel(cells, byPushes);
+        const Optimum plain = PlainSearch(cells, std::numeric_limits<std::size_t>::max(), true);
+        ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
+        if (!plain.solved)
+            continue;
+        ++solved;
+        EXPECT_EQ(result.pushes, plain.pushes) << round;
+        EXPECT_EQ(int(result.moves.size()), plain.moves) << round;
+        int pushes = 0;
+        EXPECT_TRUE(Replays(cells, result.moves, pushes)) << round;
+        EXPECT_EQ(pushes, result.pushes) << round;
+        cheaperInPushes += result.pushes < SolveLevel(cells).pushes;
+    }
+    EXPECT_GT(solved, 30);
+    EXPECT_GT(cheaperInPushes, 0); // the two measures differ somewhere
+    EXPECT_EQ(VerdictText(SolveLevel(Board({"wwwwwww", "wpb  aw", "wwwwwww"}), byPushes)), "Solvable in 3 pushes (3 moves).");
 }

@@ -36,6 +36,20 @@ GeneratorSettings DesignerSetLevel(int index, std::uint32_t seed)
     return settings;
 }
 
+GeneratorSettings SetLevel(RoomKind kind, int index, std::uint32_t seed)
+{
+    if (kind == RoomKind::Designer)
+        return DesignerSetLevel(index, seed);
+    GeneratorSettings settings;
+    settings.boxes = kind == RoomKind::Walled ? 9 + index % 6 : 6 + index % 9;
+    settings.innerWalls = kind == RoomKind::Walled ? 6 + int(seed % 11) : int(seed % 3);
+    settings.oneWayTiles = index % 4 == 3 ? 2 : 0;
+    settings.extraBoxes = index % 5 == 4 ? 1 : 0;
+    settings.pulls = 12 * settings.boxes;
+    settings.seed = seed;
+    return settings;
+}
+
 std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
 {
     std::mt19937 random(settings.seed);
@@ -81,6 +95,19 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
     }
     if (player < 0)
         return std::nullopt;
+    // Boxes beyond the aims start on free cells of their own and are pulled
+    // like the others.
+    for (int i = 0; i < settings.extraBoxes; ++i) {
+        int cell = -1;
+        for (int tries = 0; tries < 1000 && cell < 0; ++tries) {
+            const int at = freeCell();
+            if (at >= 0 && at != player && std::find(boxes.begin(), boxes.end(), at) == boxes.end())
+                cell = at;
+        }
+        if (cell < 0)
+            return std::nullopt;
+        boxes.push_back(cell);
+    }
 
     // Pulls: the player stands next to a box, then steps away from it, the
     // box following. Kept only where the rules accept the push back.

@@ -13,17 +13,29 @@
 namespace tamblox {
 
 struct GeneratorSettings {
-    int boxes = 5;          // 5 to 8 for the designer's scale
+    int boxes = 5;          // boxes with an aim each
+    int extraBoxes = 0;     // boxes beyond the aims, on cells of their own
     int innerWalls = 10;    // walls inside the room
     int oneWayTiles = 0;    // one-way tiles inside the room
     int pulls = 60;         // pulls tried; fewer may succeed
     std::uint32_t seed = 1;
 };
 
+// The kinds of sets the levelgen tool and the benchmark make.
+enum class RoomKind {
+    Designer, // 5 to 8 boxes, 6 to 16 inner walls
+    Walled,   // 9 to 14 boxes, 6 to 16 inner walls
+    Open,     // 6 to 14 boxes, 0 to 2 inner walls: the 8 by 8 inside nearly empty
+};
+
 // The settings of level `index` (from 0) of the designer-scale set that
 // both the levelgen tool and the benchmark make: 5, 6, 7 and 8 boxes in
 // turn, 6 to 16 inner walls by the seed, two one-way tiles in every fourth.
 GeneratorSettings DesignerSetLevel(int index, std::uint32_t seed);
+// Level `index` of a set of the kind: the designer set above; walled rooms
+// of 9 to 14 boxes in turn and open rooms of 6 to 14; in both, two one-way
+// tiles in every fourth and a box beyond the aims in every fifth.
+GeneratorSettings SetLevel(RoomKind kind, int index, std::uint32_t seed);
 
 // The level's cells as a level file holds them, or nothing when the seed
 // gave a room where the boxes could not be placed and pulled apart (try the

@@ -1,45 +1,77 @@
-// quorvane_tamblox_levelgen: levels of a designer's size for the level
-// checker's benchmark, as level files.
+// levelgen: levels for the level checker's benchmark, as level files.
 //
-//   levelgen OUTDIR [COUNT] [SEED]
+//   levelgen [--kind designer|walled|open] OUTDIR [COUNT] [SEED]
 //
-// COUNT levels (default 100) with 5 to 8 boxes in walled 10 by 10 rooms
-// with 6 to 16 inner walls, every fourth with one-way tiles; the same SEED
-// (default 1) gives the same set.
+// COUNT levels (default 100) of the kind: designer, 5 to 8 boxes in walled
+// 10 by 10 rooms with 6 to 16 inner walls, every fourth with one-way tiles;
+// walled, 9 to 14 boxes in such rooms; open, 6 to 14 boxes in rooms with 0
+// to 2 inner walls; in the last two, every fourth with one-way tiles and
+// every fifth with a box beyond the aims. The same SEED (default 1) gives
+// the same set.
 #include "levelfile/CommandLine.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/TextLines.h"
 #include "tools/LevelGenerator.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace tamblox;
 
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: levelgen [--kind designer|walled|open] OUTDIR [COUNT] [SEED]\n");
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    // An OUTDIR that starts with '-' is taken for a mistyped option
-    // ("--help" made a directory of that name); "./-dir" still gives one.
-    if (argc < 2 || argc > 4 || !*argv[1] || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: levelgen OUTDIR [COUNT] [SEED]\n");
-        return 2;
+    RoomKind kind = RoomKind::Designer;
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--kind") && i + 1 < argc) {
+            const std::string name = argv[++i];
+            if (name == "designer")
+                kind = RoomKind::Designer;
+            else if (name == "walled")
+                kind = RoomKind::Walled;
+            else if (name == "open")
+                kind = RoomKind::Open;
+            else
+                return Usage();
+        } else if (argv[i][0] == '-') {
+            // An OUTDIR that starts with '-' is taken for a mistyped option
+            // ("--help" made a directory of that name); "./-dir" still gives one.
+            return Usage();
+        } else {
+            positional.push_back(argv[i]);
+        }
     }
-    const auto count = argc > 2 ? ParseWholeNumber(argv[2], 1, 100000) : std::optional<std::uint64_t>(100);
-    const auto seed = argc > 3 ? ParseWholeNumber(argv[3], 0, 0xFFFFFFFFu) : std::optional<std::uint64_t>(1);
+    if (positional.empty() || positional.size() > 3 || !*positional[0])
+        return Usage();
+    const char* outdir = positional[0];
+    const auto count = positional.size() > 1 ? ParseWholeNumber(positional[1], 1, 100000) : std::optional<std::uint64_t>(100);
+    const auto seed = positional.size() > 2 ? ParseWholeNumber(positional[2], 0, 0xFFFFFFFFu) : std::optional<std::uint64_t>(1);
     if (!count || !seed) {
         std::fprintf(stderr, "levelgen: COUNT is a whole number from 1 to 100000, SEED from 0 to 4294967295\n");
         return 2;
     }
     std::error_code failed;
-    std::filesystem::create_directories(argv[1], failed);
+    std::filesystem::create_directories(outdir, failed);
     if (failed) {
-        std::fprintf(stderr, "levelgen: %s: %s\n", Printable(argv[1]).c_str(), failed.message().c_str());
+        std::fprintf(stderr, "levelgen: %s: %s\n", Printable(outdir).c_str(), failed.message().c_str());
         return 1;
     }
     std::uint32_t next = std::uint32_t(*seed);
     for (std::uint64_t made = 0; made < *count; ++next) {
-        const std::optional<BoardCells> cells = GenerateLevel(DesignerSetLevel(int(made), next));
+        const std::optional<BoardCells> cells = GenerateLevel(SetLevel(kind, int(made), next));
         if (!cells)
             continue;
         ++made;
@@ -47,7 +79,7 @@ int main(int argc, char* argv[])
         std::snprintf(name, sizeof name, "gen%04llu.qulev", static_cast<unsigned long long>(made));
         const std::string title = "Generated " + std::to_string(made) + " (seed " + std::to_string(next) + ")";
         try {
-            WriteTextLines(std::string(argv[1]) + "/" + name,
+            WriteTextLines(std::string(outdir) + "/" + name,
                            BuildLevelLines(title, DefaultLevelColors[0], DefaultLevelColors[1], DefaultLevelColors[2], *cells));
         } catch (const std::exception& error) {
             std::fprintf(stderr, "levelgen: %s\n", Printable(error.what()).c_str());

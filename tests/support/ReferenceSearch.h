@@ -26,11 +26,13 @@ struct Optimum {
     std::size_t states = 0;
 };
 
-inline Optimum PlainSearch(const BoardCells& cells, std::size_t maxStates = std::numeric_limits<std::size_t>::max())
+// byPushes: cheapest first by (pushes, moves) instead.
+inline Optimum PlainSearch(const BoardCells& cells, std::size_t maxStates = std::numeric_limits<std::size_t>::max(),
+                           bool byPushes = false)
 {
     struct Position {
         PlayState state;
-        std::pair<int, int> cost; // moves, pushes
+        std::pair<int, int> cost; // in the order searched: moves, pushes (or pushes, moves)
     };
     std::vector<Position> positions;
     std::unordered_map<std::string, int> index;
@@ -39,18 +41,22 @@ inline Optimum PlainSearch(const BoardCells& cells, std::size_t maxStates = std:
         key += char(CellIndex(s.playerX, s.playerY));
         return key;
     };
-    using Entry = std::tuple<int, int, int>; // moves, pushes, position (-1: the end)
+    using Entry = std::tuple<int, int, int>; // the cost in the order searched, position (-1: the end)
+    auto answer = [&](int first, int second, std::size_t states) {
+        return byPushes ? Optimum{true, true, second, first, states} : Optimum{true, true, first, second, states};
+    };
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
     positions.push_back({StartOf(GameBoardOf(cells)), {0, 0}});
     index[keyOf(positions[0].state)] = 0;
     queue.emplace(0, 0, 0);
     while (!queue.empty()) {
-        const auto [moves, pushes, at] = queue.top();
+        const auto [first, second, at] = queue.top();
         queue.pop();
         if (at < 0) // cheapest first: nothing left can end cheaper
-            return {true, true, moves, pushes, positions.size()};
-        if (positions[std::size_t(at)].cost != std::make_pair(moves, pushes))
+            return answer(first, second, positions.size());
+        if (positions[std::size_t(at)].cost != std::make_pair(first, second))
             continue;
+        const int moves = byPushes ? second : first, pushes = byPushes ? first : second;
         if (positions.size() >= maxStates)
             return {false, false, 0, 0, positions.size()};
         for (int dv = 0; dv < 4; ++dv) {
@@ -58,7 +64,9 @@ inline Optimum PlainSearch(const BoardCells& cells, std::size_t maxStates = std:
             const MoveResult r = ApplyMove(state, Direction(dv));
             if (r.refused)
                 continue;
-            const std::pair<int, int> cost{moves + 1, pushes + (r.pushed && r.stepped)};
+            const int pushed = r.pushed && r.stepped;
+            const std::pair<int, int> cost =
+                byPushes ? std::make_pair(pushes + pushed, moves + 1) : std::make_pair(moves + 1, pushes + pushed);
             if (r.finished) {
                 queue.emplace(cost.first, cost.second, -1);
                 continue;
