@@ -1,6 +1,7 @@
 // The search: a position taken from the queue, stored, and expanded push by push.
 #include "solver/Search.h"
 
+#include "solver/Batch.h"
 #include "solver/Deadlocks.h"
 
 #include <algorithm>
@@ -71,6 +72,31 @@ Search::Search(const LevelTables& level, const Position& start, const SolverLimi
       mode_(mode), exact_(mode.weight == 1), byPushes_(limits.optimise == Optimise::Pushes), matching_(level)
 {
     slack_.fill(-1);
+}
+
+Search::~Search()
+{
+    if (limits_.sharedMemory)
+        limits_.sharedMemory->Give(reserved_);
+}
+
+bool Search::Affords(std::size_t bytes)
+{
+    if (bytes > limits_.maxMemoryBytes)
+        return false;
+    if (!limits_.sharedMemory || bytes <= reserved_)
+        return true;
+    const std::size_t needed = bytes - reserved_;
+    const std::size_t step = std::min(std::max(needed, ReserveStep), limits_.maxMemoryBytes - reserved_);
+    if (limits_.sharedMemory->Take(step)) {
+        reserved_ += step;
+        return true;
+    }
+    if (step > needed && limits_.sharedMemory->Take(needed)) {
+        reserved_ += needed;
+        return true;
+    }
+    return false;
 }
 
 // Positions come out cheapest first by their cost with the bounds added.
@@ -217,7 +243,7 @@ Search::Next Search::Store(const Position& position, std::uint32_t parent, Cost 
     // The memory at its largest while the node is stored: counted before
     // anything grows, so that the limit holds for the whole process.
     const std::size_t needed = Bytes() + nodes_.GrowthBytes() + placings_.GrowthBytes();
-    if (needed > limits_.maxMemoryBytes)
+    if (!Affords(needed))
         return End(GiveUp(Limit::Memory));
     result_.peakBytes = std::max(result_.peakBytes, needed);
     nodes_.push_back({position, parent == Start ? NoNode : parent, NoNode, cost});
@@ -346,7 +372,7 @@ Search::Next Search::FoundLastPush(std::uint32_t at, Cost cost, int stand, Direc
     if (lastPush_.from != NoNode && !Cheaper(cost, lastPush_.cost))
         return Next::Go;
     const QueueEntry end{RankOf(cost), cost.moves, NoNode, 0, 0, 0};
-    if (Bytes() + queue_.GrowthBytes(end) > limits_.maxMemoryBytes)
+    if (!Affords(Bytes() + queue_.GrowthBytes(end)))
         return End(GiveUp(Limit::Memory));
     lastPush_ = {at, cost, stand, d};
     // What waits at no less cost can never come out before this end, nor
@@ -390,7 +416,7 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
                           std::uint32_t(stand),
                           std::uint32_t(d),
                           pushEstimate};
-    if (Bytes() + queue_.GrowthBytes(open) > limits_.maxMemoryBytes)
+    if (!Affords(Bytes() + queue_.GrowthBytes(open)))
         return End(GiveUp(Limit::Memory));
     queue_.push(open);
     return Next::Go;

@@ -60,6 +60,9 @@ public:
            std::chrono::steady_clock::time_point started, const SearchMode& mode);
 
     SearchEnd Run();
+    ~Search();
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
 
 private:
     enum class Next { Go, Skip, End };
@@ -101,6 +104,10 @@ private:
     std::vector<Direction> Solution() const;
 
     std::size_t Bytes() const;
+    // Whether the search may take `bytes` in all: within the limit, and with
+    // a shared budget, reserved from it (in steps of ReserveStep at least).
+    bool Affords(std::size_t bytes);
+    static constexpr std::size_t ReserveStep = std::size_t(16) << 20;
     SearchEnd Stop(Verdict verdict);
     SearchEnd GiveUp(Limit limit);
     Next End(SearchEnd end)
@@ -146,6 +153,7 @@ private:
     // measure optimised.
     std::uint32_t atLeast_ = 0;
     std::size_t expanded_ = 0;
+    std::size_t reserved_ = 0; // taken from limits_.sharedMemory
 
     // For LookUp: the most steps each cell's player may take (-1 for none),
     // and the cells that have one.

@@ -2,6 +2,7 @@
 // in Search.cpp, the level's tables and the bounds in files of their own.
 #include "solver/Solver.h"
 
+#include "solver/Batch.h"
 #include "solver/GroupBound.h"
 #include "solver/LevelTables.h"
 #include "solver/Search.h"
@@ -65,7 +66,20 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     // moments, searched again, are not.
     GroupBound groupBound;
     mode.groupBoundAfter = 0;
-    if (groupBound.Build(level, cancel, started + limits.maxTime)) {
+    // With searches running beside it, the tables' memory is taken from
+    // their budget for as long as this search runs; without it, no tables.
+    struct Reserved {
+        MemoryBudget* budget;
+        std::size_t bytes;
+        bool taken;
+        ~Reserved()
+        {
+            if (taken && budget)
+                budget->Give(bytes);
+        }
+    } tables{limits.sharedMemory, GroupBound::BytesToBuild(level), false};
+    tables.taken = !tables.budget || tables.budget->Take(tables.bytes);
+    if (tables.taken && groupBound.Build(level, cancel, started + limits.maxTime)) {
         mode.groupBound = &groupBound;
     } else if (cancel && cancel->load()) {
         SolveResult cancelled;

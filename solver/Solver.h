@@ -14,6 +14,8 @@
 
 namespace tamblox {
 
+class MemoryBudget; // solver/Batch.h
+
 // What a solution is the best in: the fewest moves, with the fewest pushes
 // among those; or the fewest pushes, with the fewest moves among those.
 enum class Optimise { Moves, Pushes };
@@ -28,6 +30,9 @@ struct SolverLimits {
     std::size_t groupBoundAfter = 10'000;
     // Not a limit but how the search goes: what the solution is the best in.
     Optimise optimise = Optimise::Moves;
+    // Searches running at once take their memory from here, so that
+    // maxMemoryBytes holds for all of them together (nullptr: for this one).
+    MemoryBudget* sharedMemory = nullptr;
 };
 
 enum class Verdict {

@@ -1,8 +1,13 @@
 // quorvane_tamblox_solve: checks levels from the command line.
 //
 //   quorvane_tamblox_solve LEVEL.qulev [LOG.qulog] [limits]
-//   quorvane_tamblox_solve --all DIR [limits]
-//   limits: --max-states N, --max-seconds S, --max-memory MB
+//   quorvane_tamblox_solve --all DIR [--jobs N] [limits]
+//   limits: --max-states N, --max-seconds S, --max-memory MB, and
+//   --optimise moves|pushes
+//
+// --all checks the levels on N threads (default: one a core), one level on
+// one thread, and answers in the order of the files; the memory limit holds
+// for all the searches together.
 //
 // Prints the verdict, the moves and pushes, the positions searched and the
 // time, and writes a solution as a play log the game replays. Exit codes:
@@ -13,6 +18,7 @@
 #include "rules/PlayLogLines.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/Paths.h"
+#include "solver/Batch.h"
 #include "solver/Options.h"
 #include "solver/Solver.h"
 
@@ -86,7 +92,7 @@ int CheckOne(const std::string& levelPath, const std::string& logPath, const Sol
     return ExitCodeOf(result.verdict);
 }
 
-int CheckAll(const std::string& directory, const SolverLimits& limits)
+int CheckAll(const std::string& directory, SolverLimits limits, unsigned jobs)
 {
     std::error_code failed;
     if (!std::filesystem::is_directory(directory, failed)) {
@@ -99,45 +105,58 @@ int CheckAll(const std::string& directory, const SolverLimits& limits)
     for (const std::string& path : paths)
         names.push_back(FileNameOf(path));
     std::sort(names.begin(), names.end());
+    // The memory limit holds for all the searches together.
+    MemoryBudget memory(limits.maxMemoryBytes);
+    if (jobs > 1)
+        limits.sharedMemory = &memory;
     const bool terminal = ::isatty(STDERR_FILENO);
     int worst = 0;
     std::size_t counts[4] = {0, 0, 0, 0};
     double total = 0, slowest = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (terminal)
-            std::fprintf(stderr, "\r[%zu/%zu] %s\033[K", i + 1, names.size(), Printable(names[i]).c_str());
+    // Levels that cannot be read are answered without a search.
+    std::vector<char> readable(names.size(), 0);
+    auto check = [&](std::size_t i) {
         BoardCells cells;
+        SolveResult result;
+        if (!ReadLevel(WithTrailingSlash(directory) + names[i], cells))
+            return result;
+        readable[i] = 1;
+        // With one search at a time, on a terminal, the positions searched and
+        // their rate as it goes.
+        const auto started = std::chrono::steady_clock::now();
+        auto progress = [&](std::size_t states) {
+            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+            std::fprintf(stderr, "\r[%zu/%zu] %s: %s\033[K", i + 1, names.size(), Printable(names[i]).c_str(),
+                         ProgressText(states, seconds.count()).substr(std::strlen("Checking the level: ")).c_str());
+        };
+        std::function<void(std::size_t)> report;
+        if (terminal && jobs <= 1) {
+            std::fprintf(stderr, "\r[%zu/%zu] %s\033[K", i + 1, names.size(), Printable(names[i]).c_str());
+            report = progress;
+        }
+        return SolveLevel(cells, limits, nullptr, report);
+    };
+    auto answer = [&](std::size_t i, const SolveResult& result) {
         int code = 3;
-        std::string line;
-        if (ReadLevel(WithTrailingSlash(directory) + names[i], cells)) {
-            // On a terminal, the positions searched and their rate as the search goes.
-            const auto started = std::chrono::steady_clock::now();
-            auto progress = [&](std::size_t states) {
-                const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
-                std::fprintf(stderr, "\r[%zu/%zu] %s: %s\033[K", i + 1, names.size(), Printable(names[i]).c_str(),
-                             ProgressText(states, seconds.count()).substr(std::strlen("Checking the level: ")).c_str());
-            };
-            std::function<void(std::size_t)> report;
-            if (terminal)
-                report = progress;
-            const SolveResult result = SolveLevel(cells, limits, nullptr, report);
+        std::string line = "could not be read";
+        if (readable[i]) {
             code = ExitCodeOf(result.verdict);
             total += result.seconds;
             slowest = std::max(slowest, result.seconds);
             char stats[96];
             std::snprintf(stats, sizeof stats, " (%zu states, %.3f s)", result.states, result.seconds);
-            line = VerdictText(result);
-            line += stats;
-        } else {
-            line = "could not be read";
+            line = VerdictText(result) + stats;
         }
         if (terminal)
             std::fprintf(stderr, "\r\033[K");
         std::printf("%s: %s\n", Printable(names[i]).c_str(), line.c_str());
         std::fflush(stdout);
+        if (terminal && jobs > 1 && i + 1 < names.size())
+            std::fprintf(stderr, "[%zu/%zu]", i + 1, names.size());
         ++counts[code];
         worst = std::max(worst, code);
-    }
+    };
+    CheckInOrder(names.size(), jobs, check, answer);
     std::printf("%zu levels: %zu solved, %zu without solution, %zu gave up, %zu unreadable; %.2f s in all, "
                 "slowest %.3f s\n",
                 names.size(), counts[0], counts[1], counts[2], counts[3], total, slowest);
@@ -149,6 +168,7 @@ int CheckAll(const std::string& directory, const SolverLimits& limits)
 int main(int argc, char* argv[])
 {
     SolverLimits limits;
+    unsigned jobs = DefaultJobs();
     std::vector<std::string> positional;
     std::string all;
     bool allGiven = false;
@@ -162,7 +182,13 @@ int main(int argc, char* argv[])
         case OptionOutcome::NotALimit:
             break;
         }
-        if (arg == "--all") {
+        if (arg == "--jobs") {
+            const auto n = i + 1 < argc ? ParseWholeNumber(argv[++i], 1, 1024) : std::nullopt;
+            if (!n)
+                error = "--jobs takes a whole number from 1 to 1024";
+            else
+                jobs = unsigned(*n);
+        } else if (arg == "--all") {
             if (i + 1 >= argc || allGiven)
                 error = allGiven ? "--all given twice" : "--all needs a directory";
             else
@@ -176,13 +202,13 @@ int main(int argc, char* argv[])
     }
     if (error.empty()) {
         if (allGiven && positional.empty() && !all.empty())
-            return CheckAll(all, limits);
+            return CheckAll(all, limits, jobs);
         if (!allGiven && (positional.size() == 1 || positional.size() == 2) && !positional[0].empty())
             return CheckOne(positional[0], positional.size() == 2 ? positional[1] : std::string(), limits);
         error = allGiven ? "--all takes one directory and no level files" : "one level file (and a play log) expected";
     }
     std::fprintf(stderr, "quorvane_tamblox_solve: %s\nusage: quorvane_tamblox_solve LEVEL.qulev [LOG.qulog] %s\n"
-                         "       quorvane_tamblox_solve --all DIR %s\n",
+                         "       quorvane_tamblox_solve --all DIR [--jobs N] %s\n",
                  error.c_str(), LimitOptionsUsage, LimitOptionsUsage);
     return UsageExitCode;
 }

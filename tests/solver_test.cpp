@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <queue>
 #include <random>
+#include <regex>
 
 using namespace tamblox;
 
@@ -325,6 +326,18 @@ TEST(SolveCommand, VerdictsExitCodesAndAPlayLogTheGameReplays)
     EXPECT_NE(run.output.find("corner.qulev: No solution exists."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("solvable.qulev: Solvable in 5 moves"), std::string::npos);
     EXPECT_NE(run.output.find("3 levels: 1 solved, 2 without solution, 0 gave up, 0 unreadable"), std::string::npos);
+    // on several threads: the same lines in the same order, but for the times
+    auto withoutTimes = [](std::string text) {
+        return std::regex_replace(text, std::regex("[0-9.]+ s"), "T");
+    };
+    for (const char* jobs : {"--jobs 1", "--jobs 2", "--jobs 8"}) {
+        const CommandRun threads = RunSolve("--all '" + dir + "all' " + jobs);
+        EXPECT_EQ(threads.code, 1) << jobs;
+        EXPECT_EQ(withoutTimes(threads.output), withoutTimes(run.output)) << jobs;
+    }
+    // and the fewest pushes when asked
+    run = RunSolve("'" + dir + "all/solvable.qulev' --optimise pushes");
+    EXPECT_EQ(run.output.rfind("Solvable in 1 push (5 moves).\n", 0), 0u) << run.output;
 }
 
 TEST(SolveCommand, UsageErrorsNumbersInRangeAndNamesPrintedSafely)
@@ -346,6 +359,8 @@ TEST(SolveCommand, UsageErrorsNumbersInRangeAndNamesPrintedSafely)
         {"--max-states", "--max-states needs a value"},
         {"--frobnicate", "unknown option"},
         {"--all", "--all needs a directory"},
+        {"--jobs 0", "--jobs takes a whole number"},
+        {"--optimise time", "--optimise takes moves or pushes"},
     };
     for (auto [arguments, message] : wrong) {
         const CommandRun run = RunSolve("'" + level + "' " + arguments);

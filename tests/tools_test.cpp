@@ -48,6 +48,10 @@ TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
     EXPECT_EQ(board.cells[CellIndex(2, 1)], ceBox);
     EXPECT_EQ(run("'" + dir + "missing.txt' '" + dir + "out'").code, 1);
     EXPECT_EQ(run("").code, 2);
+    // checked on several threads: the same lines in the same order
+    const CommandRun threads = run("'" + dir + "collection.txt' '" + dir + "out2' --check --jobs 3");
+    auto withoutTime = [](const std::string& output) { return output.substr(0, output.rfind("; ")); };
+    EXPECT_EQ(withoutTime(threads.output), withoutTime(result.output));
 }
 
 TEST(ConvertCommand, NeverReplacesOrFollowsWithoutForceAndFailsOnceWithTheReason)

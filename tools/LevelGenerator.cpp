@@ -45,7 +45,8 @@ GeneratorSettings SetLevel(RoomKind kind, int index, std::uint32_t seed)
     settings.innerWalls = kind == RoomKind::Walled ? 6 + int(seed % 11) : int(seed % 3);
     settings.oneWayTiles = index % 4 == 3 ? 2 : 0;
     settings.extraBoxes = index % 5 == 4 ? 1 : 0;
-    settings.pulls = 12 * settings.boxes;
+    settings.pulls = 4000;
+    settings.pullsWanted = 5 * (settings.boxes + settings.extraBoxes);
     settings.seed = seed;
     return settings;
 }
@@ -111,7 +112,7 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
 
     // Pulls: the player stands next to a box, then steps away from it, the
     // box following. Kept only where the rules accept the push back.
-    for (int i = 0; i < settings.pulls; ++i) {
+    for (int i = 0, made = 0; i < settings.pulls && (settings.pullsWanted == 0 || made < settings.pullsWanted); ++i) {
         const std::size_t b = std::size_t(pick(int(boxes.size())));
         const Direction d = Direction(pick(4));
         const int bx = boxes[b] % BoardColumns, by = boxes[b] / BoardColumns;
@@ -149,6 +150,7 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
             continue;
         boxes = pulled;
         player = to;
+        ++made;
     }
     BoardCells cells = BoardOf(ground, boxes);
     // A level file has no character for a box on a one-way tile.

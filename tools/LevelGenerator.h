@@ -18,6 +18,7 @@ struct GeneratorSettings {
     int innerWalls = 10;    // walls inside the room
     int oneWayTiles = 0;    // one-way tiles inside the room
     int pulls = 60;         // pulls tried; fewer may succeed
+    int pullsWanted = 0;    // more than 0: the pulls stop once this many succeeded
     std::uint32_t seed = 1;
 };
 

@@ -5,8 +5,11 @@
 //     --check            add the level checker's verdict for each level
 //     --max-states N, --max-seconds S, --max-memory MB
 //                        the checker's limits for each level
+//     --optimise moves|pushes  what the checker's solution is the best in
 //     --total-seconds S  the most time all checks take together; levels
-//                        after it are written unchecked
+//                        whose check would start after it stay unchecked
+//     --jobs N           check on N threads (default: one a core), one level
+//                        on one thread; the memory limit holds for all
 //     --max-files N      refuse a collection that would make more files
 //                        (default 100000), before writing any
 //     --force            replace files of the same name in OUTDIR
@@ -20,6 +23,7 @@
 // wrong command line.
 #include "levelfile/LevelFile.h"
 #include "levelfile/PlainNotation.h"
+#include "solver/Batch.h"
 #include "solver/Options.h"
 #include "solver/Solver.h"
 
@@ -50,6 +54,7 @@ struct Options {
     std::uint64_t maxFiles = DefaultMaxFiles;
     std::optional<double> totalSeconds;
     SolverLimits limits;
+    unsigned jobs = DefaultJobs();
 };
 
 std::optional<Options> ParseCommandLine(int argc, char* argv[], std::string& error)
@@ -69,6 +74,12 @@ std::optional<Options> ParseCommandLine(int argc, char* argv[], std::string& err
             options.check = true;
         } else if (arg == "--force") {
             options.force = true;
+        } else if (arg == "--jobs") {
+            const auto n = i + 1 < argc ? ParseWholeNumber(argv[++i], 1, 1024) : std::nullopt;
+            if (!n)
+                error = "--jobs takes a whole number from 1 to 1024";
+            else
+                options.jobs = unsigned(*n);
         } else if (arg == "--max-files" || arg == "--total-seconds") {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
@@ -196,11 +207,11 @@ WriteOutcome WriteLevelFile(int directory, const std::string& name, const std::s
 int main(int argc, char* argv[])
 {
     std::string error;
-    const std::optional<Options> options = ParseCommandLine(argc, argv, error);
+    std::optional<Options> options = ParseCommandLine(argc, argv, error);
     if (!options) {
         std::fprintf(stderr,
                      "quorvane_tamblox_convert: %s\nusage: quorvane_tamblox_convert COLLECTION.txt OUTDIR [--check] "
-                     "[--force] [--max-files N] [--total-seconds S] %s\n",
+                     "[--force] [--max-files N] [--total-seconds S] [--jobs N] %s\n",
                      error.c_str(), LimitOptionsUsage);
         return UsageExitCode;
     }
@@ -238,12 +249,22 @@ int main(int argc, char* argv[])
                               ? started + std::chrono::milliseconds(std::llround(*options->totalSeconds * 1000))
                               : std::chrono::steady_clock::time_point::max();
     int number = 0, written = 0, skipped = 0, existing = 0, solved = 0, unchecked = 0, failed = 0;
+    // Every level's line, and the cells of those to check: the files are
+    // written first, then the checks run on all threads, and the lines are
+    // printed in the collection's order.
+    struct Row {
+        std::string line;
+        std::optional<BoardCells> check;
+    };
+    std::vector<Row> rows;
     ForEachPlainLevel(text, [&](PlainLevel&& level) {
         ++number;
         std::string problem;
         const std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
         if (!board) {
-            std::printf("%d (line %d): skipped: %s\n", number, level.firstLine, problem.c_str());
+            rows.push_back({std::to_string(number) + " (line " + std::to_string(level.firstLine) + "): skipped: "
+                                + problem,
+                            std::nullopt});
             ++skipped;
             return true;
         }
@@ -254,11 +275,14 @@ int main(int argc, char* argv[])
         std::string why;
         switch (WriteLevelFile(directory, name, bytes, options->force, why)) {
         case WriteOutcome::Exists:
-            std::printf("%d: skipped: %s already exists (--force replaces it)\n", number, Printable(name).c_str());
+            rows.push_back({std::to_string(number) + ": skipped: " + Printable(name)
+                                + " already exists (--force replaces it)",
+                            std::nullopt});
             ++existing;
             return true;
         case WriteOutcome::Failed:
-            std::printf("%d: %s: cannot be written: %s\n", number, Printable(name).c_str(), why.c_str());
+            rows.push_back({std::to_string(number) + ": " + Printable(name) + ": cannot be written: " + why,
+                            std::nullopt});
             ++failed;
             return true;
         case WriteOutcome::Written:
@@ -270,24 +294,42 @@ int main(int argc, char* argv[])
             line += " (the title was cut to its first " + std::to_string(PlainTitleLimit) + " bytes)";
         if (board->lostAims > 0)
             line += " (the player stood on an aim; that aim is lost)";
-        if (options->check) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= deadline) {
-                line += ": not checked (the total time was used up)";
-                ++unchecked;
-            } else {
-                SolverLimits limits = options->limits;
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-                if (left < limits.maxTime)
-                    limits.maxTime = std::max(left, std::chrono::milliseconds(1));
-                const SolveResult result = SolveLevel(board->cells, limits);
-                solved += result.verdict == Verdict::Solved;
-                line += ": " + VerdictText(result);
-            }
-        }
-        std::printf("%s\n", line.c_str());
+        rows.push_back({line, options->check ? std::optional<BoardCells>(board->cells) : std::nullopt});
         return true;
     });
+    // The memory limit holds for all the searches together.
+    MemoryBudget memory(options->limits.maxMemoryBytes);
+    if (options->jobs > 1)
+        options->limits.sharedMemory = &memory;
+    std::vector<char> timeUsedUp(rows.size(), 0);
+    auto check = [&](std::size_t i) {
+        SolveResult result;
+        if (!rows[i].check)
+            return result;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            timeUsedUp[i] = 1;
+            return result;
+        }
+        SolverLimits limits = options->limits;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        if (left < limits.maxTime)
+            limits.maxTime = std::max(left, std::chrono::milliseconds(1));
+        return SolveLevel(*rows[i].check, limits);
+    };
+    auto answer = [&](std::size_t i, const SolveResult& result) {
+        std::string line = rows[i].line;
+        if (timeUsedUp[i]) {
+            line += ": not checked (the total time was used up)";
+            ++unchecked;
+        } else if (rows[i].check) {
+            solved += result.verdict == Verdict::Solved;
+            line += ": " + VerdictText(result);
+        }
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    CheckInOrder(rows.size(), options->jobs, check, answer);
     ::close(directory);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%d levels: %d written, %d skipped", number, written, skipped);
