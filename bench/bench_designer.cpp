@@ -1,16 +1,27 @@
-// The level checker at a designer's scale: 100 levels of 5 to 8 boxes in
-// walled 10 by 10 rooms (every fourth with one-way tiles), made by the
-// level generator from a fixed seed, each checked with the default limits.
-// Reports how many are solved, the median, the 95th percentile and the
-// worst time, the positions searched per second and the memory.
+// The level checker at a designer's scale: levels made by the level
+// generator from a fixed seed, each checked with the default limits (or
+// those given), one at a time on one core. Reports for each kind of room
+// how many are solved, the median, the 95th percentile and the slowest
+// time, the positions searched a second, the largest search and the
+// positions it stored, the most bytes a stored position took, and the
+// process's peak memory.
 //
-//   bench_designer [COUNT] [SEED]     (default 100 levels, seed 1)
+//   bench_designer [--kind designer|walled|open|all] [--max-seconds S] [COUNT] [SEED]
+//
+// designer (the default): 5 to 8 boxes in walled rooms; walled: 9 to 14
+// boxes in walled rooms; open: 6 to 14 boxes in rooms of 0 to 2 inner
+// walls; all: the three in turn. COUNT levels of each (default 100) from
+// SEED (default 1), the same sets as `levelgen --kind`.
 #include "solver/Solver.h"
 #include "tools/LevelGenerator.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -28,42 +39,75 @@ double Percentile(std::vector<double> v, double p)
     return v[at];
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void RunKind(RoomKind kind, const char* name, int count, std::uint32_t seed, const SolverLimits& limits)
 {
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
-    std::uint32_t seed = argc > 2 ? std::uint32_t(std::strtoul(argv[2], nullptr, 10)) : 1;
     std::vector<double> times;
-    std::size_t solved = 0, gaveUp = 0, states = 0, peakBytes = 0;
-    double seconds = 0;
-    int boxesOf[4] = {0, 0, 0, 0};
+    std::size_t solved = 0, unsolvable = 0, gaveUp = 0, states = 0, peakBytes = 0, largestStates = 0;
+    double seconds = 0, bytesPerState = 0;
     for (int made = 0; made < count; ++seed) {
         // The same set as the levelgen tool makes.
-        const GeneratorSettings settings = DesignerSetLevel(made, seed);
+        const GeneratorSettings settings = SetLevel(kind, made, seed);
         const std::optional<BoardCells> cells = GenerateLevel(settings);
         if (!cells)
             continue;
-        ++boxesOf[made % 4];
         ++made;
-        const SolveResult r = SolveLevel(*cells);
+        const SolveResult r = SolveLevel(*cells, limits);
         solved += r.verdict == Verdict::Solved;
+        unsolvable += r.verdict == Verdict::NoSolution;
         gaveUp += r.verdict == Verdict::GaveUp;
         times.push_back(r.seconds * 1000);
         states += r.states;
         seconds += r.seconds;
-        peakBytes = std::max(peakBytes, r.peakBytes);
-        std::printf("seed %u, %d boxes: %s (%zu states, %.3f s)\n", seed, settings.boxes, VerdictText(r).c_str(),
-                    r.states, r.seconds);
+        if (r.peakBytes > peakBytes) {
+            peakBytes = r.peakBytes;
+            largestStates = r.states;
+        }
+        if (r.states >= 100'000)
+            bytesPerState = std::max(bytesPerState, double(r.peakBytes) / double(r.states));
+        std::printf("%s seed %u, %d+%d boxes: %s (%zu states, %.3f s)\n", name, seed, settings.boxes,
+                    settings.extraBoxes, VerdictText(r).c_str(), r.states, r.seconds);
         std::fflush(stdout);
     }
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("generated %d levels (%d, %d, %d, %d with 5, 6, 7, 8 boxes): %zu solved, %zu gave up; per level: "
-                "median %.1f ms, 95th percentile %.1f ms, worst %.1f ms; %.0f positions a second; search memory at "
-                "its largest %.1f MB; process peak %.1f MB\n",
-                count, boxesOf[0], boxesOf[1], boxesOf[2], boxesOf[3], solved, gaveUp, Percentile(times, 0.5),
-                Percentile(times, 0.95), times.empty() ? 0 : *std::max_element(times.begin(), times.end()),
-                seconds > 0 ? double(states) / seconds : 0, double(peakBytes) / (1 << 20), double(usage.ru_maxrss) / 1024);
+    std::printf("%s: %d levels: %zu solved, %zu without solution, %zu gave up; per level: median %.1f ms, 95th "
+                "percentile %.1f ms, slowest %.1f ms; %.0f positions a second; the largest search %.1f MB for %zu "
+                "positions; at most %.0f bytes a position (searches of 100000 positions or more); process peak "
+                "%.1f MB\n",
+                name, count, solved, unsolvable, gaveUp, Percentile(times, 0.5), Percentile(times, 0.95),
+                times.empty() ? 0 : *std::max_element(times.begin(), times.end()),
+                seconds > 0 ? double(states) / seconds : 0, double(peakBytes) / (1 << 20), largestStates,
+                bytesPerState, double(usage.ru_maxrss) / 1024);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string kind = "designer";
+    SolverLimits limits;
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--kind") && i + 1 < argc)
+            kind = argv[++i];
+        else if (!std::strcmp(argv[i], "--max-seconds") && i + 1 < argc)
+            limits.maxTime = std::chrono::milliseconds(std::llround(std::atof(argv[++i]) * 1000));
+        else if (argv[i][0] != '-')
+            positional.push_back(argv[i]);
+    }
+    const int count = !positional.empty() ? std::max(1, std::atoi(positional[0])) : 100;
+    const std::uint32_t seed = positional.size() > 1 ? std::uint32_t(std::strtoul(positional[1], nullptr, 10)) : 1;
+    const std::pair<const char*, RoomKind> kinds[] = {
+        {"designer", RoomKind::Designer}, {"walled", RoomKind::Walled}, {"open", RoomKind::Open}};
+    bool any = false;
+    for (const auto& [name, room] : kinds)
+        if (kind == name || kind == "all") {
+            RunKind(room, name, count, seed, limits);
+            any = true;
+        }
+    if (!any) {
+        std::fprintf(stderr, "usage: bench_designer [--kind designer|walled|open|all] [--max-seconds S] [COUNT] [SEED]\n");
+        return 2;
+    }
     return 0;
 }

@@ -500,9 +500,16 @@ void TformLevel::buttonCheckClick()
     std::atomic<bool> done{false};
     std::atomic<std::size_t> states{0};
     const auto started = std::chrono::steady_clock::now();
-    SolveResult result;
+    SolveResult result, byPushes;
     std::thread worker([&] {
         result = SolveLevel(cells, CheckLimits, &cancel, [&](std::size_t n) { states.store(n); });
+        // A solution with fewer pushes, which often costs little to find.
+        if (result.verdict == Verdict::Solved) {
+            SolverLimits pushes = CheckLimits;
+            pushes.optimise = Optimise::Pushes;
+            const std::size_t before = states.load();
+            byPushes = SolveLevel(cells, pushes, &cancel, [&](std::size_t n) { states.store(before + n); });
+        }
         done.store(true);
     });
     Dialogs().WaitWithProgress(
@@ -519,7 +526,7 @@ void TformLevel::buttonCheckClick()
     worker.join();
     if (result.verdict == Verdict::Cancelled)
         return;
-    Dialogs().Inform(QString::fromStdString(VerdictText(result)));
+    Dialogs().Inform(QString::fromStdString(VerdictText(result, byPushes)));
 }
 
 // ---- undo, redo and the clipboard ----------------------------------------------------------

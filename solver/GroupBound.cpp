@@ -17,10 +17,24 @@ bool GroupBound::Applies(const LevelTables& level)
 
 std::size_t GroupBound::BytesToBuild(const LevelTables& level)
 {
-    const std::size_t n = FreeCells(level);
-    const std::size_t states = Groups(n) * n;
+    const std::size_t boxCells = Count(level, BoxCell), playerCells = Count(level, PlayerCell);
+    const std::size_t states = Groups(boxCells) * playerCells;
     const std::size_t tables = std::size_t(level.boxCount - level.aimCount) + 1;
-    return states * (tables * sizeof(std::uint8_t) + sizeof(std::uint32_t)) + Groups(n) * sizeof(Group);
+    return states * (tables * sizeof(std::uint8_t) + sizeof(std::uint32_t)) + Groups(boxCells) * sizeof(Group);
+}
+
+bool GroupBound::BoxCell(const LevelTables& level, int cell)
+{
+    return level.cells[std::size_t(cell)] != ceWall
+           && (level.boxCount > level.aimCount || level.toAim[std::size_t(cell)] != Unreachable);
+}
+
+std::size_t GroupBound::Count(const LevelTables& level, bool (*which)(const LevelTables&, int))
+{
+    std::size_t count = 0;
+    for (int cell = 0; cell < CellCount; ++cell)
+        count += which(level, cell);
+    return count;
 }
 
 std::size_t GroupBound::Bytes() const
@@ -34,14 +48,19 @@ std::size_t GroupBound::Bytes() const
 bool GroupBound::Build(const LevelTables& level, const std::atomic<bool>* cancel,
                        std::chrono::steady_clock::time_point deadline)
 {
-    index_.fill(-1);
-    std::vector<int> cellOf;
-    for (int cell = 0; cell < CellCount; ++cell)
-        if (level.cells[std::size_t(cell)] != ceWall) {
-            index_[std::size_t(cell)] = std::int8_t(cellOf.size());
-            cellOf.push_back(cell);
+    boxIndex_.fill(-1);
+    playerIndex_.fill(-1);
+    for (int cell = 0; cell < CellCount; ++cell) {
+        if (BoxCell(level, cell)) {
+            boxIndex_[std::size_t(cell)] = std::int8_t(boxCellOf_.size());
+            boxCellOf_.push_back(cell);
         }
-    const int n = int(cellOf.size());
+        if (PlayerCell(level, cell)) {
+            playerIndex_[std::size_t(cell)] = std::int8_t(playerCellOf_.size());
+            playerCellOf_.push_back(cell);
+        }
+    }
+    const int n = int(boxCellOf_.size());
     count_ = Groups(std::size_t(n));
     groups_.resize(count_);
     for (int c = 2; c < n; ++c)
@@ -51,7 +70,7 @@ bool GroupBound::Build(const LevelTables& level, const std::atomic<bool>* cancel
     extra_ = level.boxCount - level.aimCount;
     tables_.resize(std::size_t(extra_) + 1);
     for (int off = 0; off <= extra_; ++off)
-        if (!Fill(level, cellOf, 3 - off, tables_[std::size_t(off)], cancel, deadline))
+        if (!Fill(level, 3 - off, tables_[std::size_t(off)], cancel, deadline))
             return false;
     return true;
 }
@@ -60,8 +79,14 @@ std::uint32_t GroupBound::Of(const Position& position) const
 {
     std::array<int, CellCount> boxes;
     int count = 0;
-    ForEachBox(position, [&](int cell) { boxes[std::size_t(count++)] = index_[std::size_t(cell)]; });
-    const std::size_t player = std::size_t(index_[std::size_t(PlayerOf(position))]) * count_;
+    bool anyOff = false; // a box on a dead cell, with no box beyond the aims
+    ForEachBox(position, [&](int cell) {
+        boxes[std::size_t(count++)] = boxIndex_[std::size_t(cell)];
+        anyOff = anyOff || boxIndex_[std::size_t(cell)] < 0;
+    });
+    if (anyOff)
+        return Never;
+    const std::size_t player = std::size_t(playerIndex_[std::size_t(PlayerOf(position))]) * count_;
     std::array<const std::uint8_t*, 3> rows{};
     for (std::size_t off = 0; off < tables_.size(); ++off)
         rows[off] = tables_[off].data() + player;
@@ -77,33 +102,25 @@ std::uint32_t GroupBound::Of(const Position& position) const
             }
         return most;
     }
-    // For each choice of the boxes left off (one; or two, o1 < o2 at
-    // o1 * count + o2): the largest number over the groups. (Applies
-    // keeps the boxes few enough: 13 with one left off, 9 with two.)
+    if (extra_ == 1)
+        return OneLeftOff(rows, boxes.data(), count);
+    // For each choice of the two boxes left off (o1 < o2 at o1 * count +
+    // o2): the largest number over the groups. (Applies keeps the boxes few
+    // enough: 9 with two left off.)
     std::array<std::uint8_t, 128> most{};
     for (int k = 2; k < count; ++k)
         for (int j = 1; j < k; ++j) {
             const std::size_t above = Above(boxes[std::size_t(j)], boxes[std::size_t(k)]);
             for (int i = 0; i < j; ++i) {
                 const std::size_t at = above + std::size_t(boxes[std::size_t(i)]);
-                if (extra_ == 1) {
-                    const std::uint8_t with = rows[1][at], without = rows[0][at];
-                    for (int off = 0; off < count; ++off) {
-                        const bool in = off == i || off == j || off == k;
-                        most[std::size_t(off)] = std::max(most[std::size_t(off)], in ? with : without);
+                for (int o1 = 0; o1 < count; ++o1)
+                    for (int o2 = o1 + 1; o2 < count; ++o2) {
+                        const int in = (o1 == i || o1 == j || o1 == k) + (o2 == i || o2 == j || o2 == k);
+                        std::uint8_t& m = most[std::size_t(o1 * count + o2)];
+                        m = std::max(m, rows[std::size_t(in)][at]);
                     }
-                } else {
-                    for (int o1 = 0; o1 < count; ++o1)
-                        for (int o2 = o1 + 1; o2 < count; ++o2) {
-                            const int in = (o1 == i || o1 == j || o1 == k) + (o2 == i || o2 == j || o2 == k);
-                            std::uint8_t& m = most[std::size_t(o1 * count + o2)];
-                            m = std::max(m, rows[std::size_t(in)][at]);
-                        }
-                }
             }
         }
-    if (extra_ == 1)
-        return *std::min_element(most.begin(), most.begin() + count);
     std::uint8_t least = Never;
     for (int o1 = 0; o1 < count; ++o1)
         for (int o2 = o1 + 1; o2 < count; ++o2)
@@ -111,25 +128,69 @@ std::uint32_t GroupBound::Of(const Position& position) const
     return least;
 }
 
-// One table: the fewest moves to `needed` of the three on aims.
-bool GroupBound::Fill(const LevelTables& level, const std::vector<int>& cellOf, int needed,
-                      std::vector<std::uint8_t>& table, const std::atomic<bool>* cancel,
-                      std::chrono::steady_clock::time_point deadline)
+// With one box left off: for each box, the largest number over the groups
+// with it (two of the three on aims) and over those without it (all three);
+// the least over the boxes. The best group without a box is the same for
+// every box outside the best group of all; a second look serves its three.
+std::uint32_t GroupBound::OneLeftOff(const std::array<const std::uint8_t*, 3>& rows, const int* boxes, int count) const
 {
-    const int n = int(cellOf.size());
-    table.assign(count_ * std::size_t(n), Never);
+    std::array<std::uint8_t, CellCount> with{};
+    std::uint8_t bestWithout = 0;
+    std::array<int, 3> best{-1, -1, -1};
+    auto eachGroup = [&](auto visit) {
+        for (int k = 2; k < count; ++k)
+            for (int j = 1; j < k; ++j) {
+                const std::size_t above = Above(boxes[j], boxes[k]);
+                for (int i = 0; i < j; ++i)
+                    visit(i, j, k, above + std::size_t(boxes[i]));
+            }
+    };
+    eachGroup([&](int i, int j, int k, std::size_t at) {
+        const std::uint8_t w = rows[1][at], wo = rows[0][at];
+        for (int b : {i, j, k})
+            with[std::size_t(b)] = std::max(with[std::size_t(b)], w);
+        if (best[0] < 0 || wo > bestWithout) {
+            bestWithout = wo;
+            best = {i, j, k};
+        }
+    });
+    std::array<std::uint8_t, 3> withoutBest{};
+    eachGroup([&](int i, int j, int k, std::size_t at) {
+        for (std::size_t m = 0; m < 3; ++m)
+            if (best[m] != i && best[m] != j && best[m] != k)
+                withoutBest[m] = std::max(withoutBest[m], rows[0][at]);
+    });
+    std::uint8_t least = Never;
+    for (int off = 0; off < count; ++off) {
+        std::uint8_t without = bestWithout;
+        for (std::size_t m = 0; m < 3; ++m)
+            if (best[m] == off)
+                without = withoutBest[m];
+        least = std::min(least, std::max(with[std::size_t(off)], without));
+    }
+    return least;
+}
+
+// One table: the fewest moves to `needed` of the three on aims.
+bool GroupBound::Fill(const LevelTables& level, int needed, std::vector<std::uint8_t>& table,
+                      const std::atomic<bool>* cancel, std::chrono::steady_clock::time_point deadline)
+{
+    const int players = int(playerCellOf_.size());
+    table.assign(count_ * std::size_t(players), Never);
     std::vector<std::uint32_t> queue;
     queue.reserve(table.size());
-    auto isAim = [&](int i) { return level.cells[std::size_t(cellOf[std::size_t(i)])] == ceAim ? 1 : 0; };
+    auto isAim = [&](int i) { return level.cells[std::size_t(boxCellOf_[std::size_t(i)])] == ceAim ? 1 : 0; };
     for (std::uint32_t rank = 0; rank < count_; ++rank) {
         const Group& g = groups_[rank];
         if (isAim(g[0]) + isAim(g[1]) + isAim(g[2]) < needed)
             continue;
-        for (int p = 0; p < n; ++p)
-            if (p != g[0] && p != g[1] && p != g[2]) {
+        for (int p = 0; p < players; ++p) {
+            const int i = boxIndex_[std::size_t(playerCellOf_[std::size_t(p)])];
+            if (i != g[0] && i != g[1] && i != g[2]) {
                 table[std::size_t(p) * count_ + rank] = 0;
                 queue.push_back(std::uint32_t(std::size_t(p) * count_ + rank));
             }
+        }
     }
     for (std::size_t next = 0; next < queue.size(); ++next) {
         if ((next & 0xFFFF) == 0
@@ -140,7 +201,11 @@ bool GroupBound::Fill(const LevelTables& level, const std::vector<int>& cellOf, 
         const std::uint32_t rank = state % count_;
         const Group g = groups_[rank];
         const std::uint8_t further = std::uint8_t(std::min(table[state] + 1, Never - 1));
-        auto inGroup = [&](int i) { return i == g[0] || i == g[1] || i == g[2]; };
+        // Whether a cell holds a box of the group.
+        auto inGroup = [&](int cell) {
+            const int i = boxIndex_[std::size_t(cell)];
+            return i >= 0 && (i == g[0] || i == g[1] || i == g[2]);
+        };
         auto reach = [&](int player, std::uint32_t r) {
             std::uint8_t& m = table[std::size_t(player) * count_ + r];
             if (m == Never) {
@@ -148,32 +213,25 @@ bool GroupBound::Fill(const LevelTables& level, const std::vector<int>& cellOf, 
                 queue.push_back(std::uint32_t(std::size_t(player) * count_ + r));
             }
         };
-        const int cell = cellOf[std::size_t(p)];
+        const int cell = playerCellOf_[std::size_t(p)];
         for (int dv = 0; dv < 4; ++dv) {
             // A step onto this cell.
             const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
-            if (from >= 0 && index_[std::size_t(from)] >= 0 && !inGroup(index_[std::size_t(from)]))
-                reach(index_[std::size_t(from)], rank);
-            // A push that left the player here: the box went on in
-            // that direction, the player came from behind.
+            if (from >= 0 && playerIndex_[std::size_t(from)] >= 0 && !inGroup(from))
+                reach(playerIndex_[std::size_t(from)], rank);
+            // A push that left the player here: the box went on in that
+            // direction, the player came from behind.
             const int boxCell = Step(cell, Direction(dv)), stand = Step(cell, Opposite(Direction(dv)));
-            if (boxCell < 0 || stand < 0 || index_[std::size_t(boxCell)] < 0 || index_[std::size_t(stand)] < 0)
-                continue;
-            const int box = index_[std::size_t(boxCell)], standAt = index_[std::size_t(stand)];
-            if (!inGroup(box) || inGroup(standAt) || !level.canEverPush[std::size_t(cell)][std::size_t(dv)])
+            if (boxCell < 0 || stand < 0 || !inGroup(boxCell) || playerIndex_[std::size_t(stand)] < 0 || inGroup(stand)
+                || boxIndex_[std::size_t(cell)] < 0 || !level.canEverPush[std::size_t(cell)][std::size_t(dv)])
                 continue;
             std::array<int, 3> was{g[0], g[1], g[2]};
-            std::replace(was.begin(), was.end(), box, p);
+            std::replace(was.begin(), was.end(), int(boxIndex_[std::size_t(boxCell)]), int(boxIndex_[std::size_t(cell)]));
             std::sort(was.begin(), was.end());
-            reach(standAt, Rank(was[0], was[1], was[2]));
+            reach(playerIndex_[std::size_t(stand)], Rank(was[0], was[1], was[2]));
         }
     }
     return true;
-}
-
-std::size_t GroupBound::FreeCells(const LevelTables& level)
-{
-    return std::size_t(std::count_if(level.cells.begin(), level.cells.end(), [](CellCode c) { return c != ceWall; }));
 }
 
 } // namespace tamblox

@@ -57,17 +57,26 @@ public:
     std::uint32_t Of(const Position& position) const;
 
 private:
-    using Group = std::array<std::uint8_t, 3>; // the three, by their index among the free cells
+    using Group = std::array<std::uint8_t, 3>; // the three, by their boxIndex_
 
-    bool Fill(const LevelTables& level, const std::vector<int>& cellOf, int needed, std::vector<std::uint8_t>& table,
-              const std::atomic<bool>* cancel, std::chrono::steady_clock::time_point deadline);
-    static std::size_t FreeCells(const LevelTables& level);
+    std::uint32_t OneLeftOff(const std::array<const std::uint8_t*, 3>& rows, const int* boxes, int count) const;
+    bool Fill(const LevelTables& level, int needed, std::vector<std::uint8_t>& table, const std::atomic<bool>* cancel,
+              std::chrono::steady_clock::time_point deadline);
+    // Whether a box of a group may stand on a cell: any cell that is no
+    // wall, or with no box beyond the aims only a live one (a box on a dead
+    // cell ends every search at once there).
+    static bool BoxCell(const LevelTables& level, int cell);
+    static std::size_t Count(const LevelTables& level, bool (*which)(const LevelTables&, int));
+    static bool PlayerCell(const LevelTables& level, int cell) { return level.cells[std::size_t(cell)] != ceWall; }
     static std::size_t Groups(std::size_t n) { return n >= 3 ? n * (n - 1) * (n - 2) / 6 : 0; }
     // Groups numbered by the largest index first: a < b < c.
     std::uint32_t Rank(int a, int b, int c) const { return Above(b, c) + std::uint32_t(a); }
     std::uint32_t Above(int b, int c) const { return triplesBelow_[std::size_t(c)] + pairsBelow_[std::size_t(b)]; }
 
-    std::array<std::int8_t, CellCount> index_{}; // each free cell's index, -1 for a wall
+    // Each cell's index among the cells a box of a group may stand on, and
+    // among those the player may stand on; -1 for others. And the cells.
+    std::array<std::int8_t, CellCount> boxIndex_{}, playerIndex_{};
+    std::vector<int> boxCellOf_, playerCellOf_;
     // For each index i, how many pairs and how many groups of three have
     // all their indices below i.
     static constexpr std::array<std::uint32_t, CellCount + 1> pairsBelow_ = [] {

@@ -21,6 +21,10 @@ struct QueueEntry {
     std::uint32_t stand;        // where the player stands for the push
     std::uint32_t dir;          // and its direction
     std::uint32_t pushEstimate; // the bound on pushes left, counted in rank
+    // Whether the rank counts the bound of groups where the search has one:
+    // it is asked only of an entry that comes out of the queue, which then
+    // goes back in if the bound raises its rank.
+    bool grouped = true;
 };
 
 // The open positions, cheapest first by their rank (the estimated total
@@ -76,7 +80,7 @@ public:
         }
         Stack& stack = *row[e.rank.second];
         bytes_ -= stack.Bytes();
-        stack.push_back({e.movesSoFar, e.parent, e.stand | e.dir << 7 | e.pushEstimate << 9});
+        stack.push_back({e.movesSoFar, e.parent, e.stand | e.dir << 7 | std::uint32_t(e.grouped) << 9 | e.pushEstimate << 10});
         bytes_ += stack.Bytes();
         ++size_;
         if (e.rank < Rank{first_, second_}) {
@@ -100,8 +104,9 @@ public:
                     stack.pop_back();
                     bytes_ += stack.Bytes();
                     --size_;
-                    return {{first_, second_}, item.movesSoFar, item.parent, item.push & 0x7F, (item.push >> 7) & 3,
-                            item.push >> 9};
+                    return {{first_, second_}, item.movesSoFar, item.parent,
+                            item.push & 0x7F,      (item.push >> 7) & 3, item.push >> 10,
+                            ((item.push >> 9) & 1) != 0};
                 }
                 ++second_;
             } else {
@@ -113,7 +118,7 @@ public:
 
 private:
     // The moves so far, the parent, and the push with the estimate (stand
-    // 7 bits, direction 2, estimate the rest).
+    // 7 bits, direction 2, grouped 1, the push estimate the rest).
     struct Item {
         std::uint32_t movesSoFar;
         std::uint32_t parent;

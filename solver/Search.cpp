@@ -120,6 +120,11 @@ SearchEnd Search::Run()
         }
         const Cost cost = CostOf(entry);
         const Position position = PositionOf(entry);
+        if (!entry.grouped) {
+            if (WithGroupBound(entry, cost, position) == Next::End)
+                return end_;
+            continue;
+        }
         std::uint32_t at = NoNode;
         Next next = Store(position, entry.parent, cost, at);
         if (next == Next::Go)
@@ -145,7 +150,7 @@ bool Search::QueueStart()
         moves = std::max(moves, groups);
     }
     if (hopeless) {
-        result_.states = 1;
+        result_.states = 1 + mode_.statesBefore;
         result_.verdict = Verdict::NoSolution;
         end_ = {result_, false};
         return false;
@@ -221,6 +226,28 @@ Search::Seen Search::LookUp(const Position& position, Cost cost)
     return seen;
 }
 
+// An entry out of the queue whose rank does not count the bound of groups
+// yet: back into the queue with it (at once the next to come out where the
+// bound adds nothing), or left out where it shows the position hopeless or
+// no cheaper than an end found.
+Search::Next Search::WithGroupBound(const QueueEntry& entry, Cost cost, const Position& position)
+{
+    const std::uint32_t groups = mode_.groupBound->Of(position);
+    if (groups == GroupBound::Never)
+        return Next::Skip; // three boxes that can never get there
+    const std::uint32_t extra = entry.rank.first - cost.moves - entry.pushEstimate;
+    QueueEntry grouped = entry;
+    grouped.grouped = true;
+    grouped.rank.first = cost.moves + entry.pushEstimate
+                         + std::max(extra, groups - std::min(groups, entry.pushEstimate));
+    if (exact_ && NoCheaperThanEnd({grouped.rank.first, grouped.rank.second}))
+        return Next::Skip;
+    if (!Affords(Bytes() + queue_.GrowthBytes(grouped)))
+        return End(GiveUp(Limit::Memory));
+    queue_.push(grouped);
+    return Next::Go;
+}
+
 // The position taken from the queue stored (or its node made cheaper), as
 // node `at`; Skip when it is stored as cheaply already or needless.
 Search::Next Search::Store(const Position& position, std::uint32_t parent, Cost cost, std::uint32_t& at)
@@ -238,7 +265,7 @@ Search::Next Search::Store(const Position& position, std::uint32_t parent, Cost 
     }
     if (seen.needless)
         return Next::Skip;
-    if (nodes_.size() >= limits_.maxStates)
+    if (nodes_.size() + mode_.statesBefore >= limits_.maxStates)
         return End(GiveUp(Limit::States));
     // The memory at its largest while the node is stored: counted before
     // anything grows, so that the limit holds for the whole process.
@@ -276,7 +303,7 @@ Search::Next Search::BetweenPositions()
         if (std::chrono::steady_clock::now() - started_ > limits_.maxTime)
             return End(GiveUp(Limit::Time));
         if (progress_)
-            progress_(nodes_.size());
+            progress_(nodes_.size() + mode_.statesBefore);
     }
     return Next::Go;
 }
@@ -400,22 +427,12 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     }
     if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
         return Next::Go;
-    if (mode_.groupBound && pushEstimate > 0) {
-        const std::uint32_t groups = mode_.groupBound->Of(next);
-        if (groups == GroupBound::Never)
-            return Next::Go; // three boxes that can never get there
-        extra = std::max(extra, groups - std::min(groups, pushEstimate));
-        if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
-            return Next::Go;
-    }
     const std::uint32_t moves = cost.moves + (pushEstimate + extra) * (byPushes_ ? 1 : mode_.weight);
     const std::uint32_t pushes = cost.pushes + pushEstimate * (byPushes_ ? mode_.weight : 1);
-    const QueueEntry open{RankOf({moves, pushes}),
-                          cost.moves,
-                          at,
-                          std::uint32_t(stand),
-                          std::uint32_t(d),
-                          pushEstimate};
+    // The bound of groups is asked when the entry comes out (see
+    // WithGroupBound): most entries never do.
+    const QueueEntry open{RankOf({moves, pushes}), cost.moves, at, std::uint32_t(stand), std::uint32_t(d),
+                          pushEstimate,           !(mode_.groupBound && pushEstimate > 0)};
     if (!Affords(Bytes() + queue_.GrowthBytes(open)))
         return End(GiveUp(Limit::Memory));
     queue_.push(open);
@@ -460,7 +477,7 @@ std::size_t Search::Bytes() const
 // Every end of the search: how many positions and how much memory it took.
 SearchEnd Search::Stop(Verdict verdict)
 {
-    result_.states = nodes_.size();
+    result_.states = nodes_.size() + mode_.statesBefore;
     result_.peakBytes = std::max(result_.peakBytes, Bytes());
     result_.verdict = verdict;
     return {result_, false};

@@ -40,6 +40,9 @@ struct SearchMode {
     // (0: never), stops and asks to start again with it: a search that
     // takes longer is worth the table (made in a fraction of a second).
     std::size_t groupBoundAfter = 0;
+    // The positions of an earlier search of the same check, counted with
+    // this one's (in the limit, the progress and the answer).
+    std::size_t statesBefore = 0;
 };
 
 inline constexpr std::uint32_t QuickWeight = 3;
@@ -79,6 +82,7 @@ private:
 
     bool QueueStart();
     Position PositionOf(const QueueEntry& entry) const;
+    Next WithGroupBound(const QueueEntry& entry, Cost cost, const Position& position);
     Seen LookUp(const Position& position, Cost cost);
     Next Store(const Position& position, std::uint32_t parent, Cost cost, std::uint32_t& at);
     Next BetweenPositions();

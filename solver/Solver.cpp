@@ -51,7 +51,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     // The bound of groups counts moves: no help in ordering by pushes.
     const bool groups = limits.optimise == Optimise::Moves && GroupBound::Applies(level)
                         && GroupBound::BytesToBuild(level) <= limits.maxMemoryBytes / 4;
-    std::size_t firstPeak = 0;
+    std::size_t firstPeak = 0, firstStates = 0;
     if (!groups || limits.groupBoundAfter > 0) {
         if (groups)
             mode.groupBoundAfter = limits.groupBoundAfter;
@@ -59,13 +59,14 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
         if (!first.restartWithGroupBound)
             return done(first.result, problem);
         firstPeak = first.result.peakBytes;
+        firstStates = first.result.states;
     }
 
     // A longer search: again from the start, with the bound of groups of
-    // three boxes. Its positions are counted; those of the first few
-    // moments, searched again, are not.
+    // three boxes. The positions of both searches are counted.
     GroupBound groupBound;
     mode.groupBoundAfter = 0;
+    mode.statesBefore = firstStates;
     // With searches running beside it, the tables' memory is taken from
     // their budget for as long as this search runs; without it, no tables.
     struct Reserved {
@@ -84,6 +85,7 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     } else if (cancel && cancel->load()) {
         SolveResult cancelled;
         cancelled.verdict = Verdict::Cancelled;
+        cancelled.states = firstStates;
         return done(cancelled, problem);
     } // else out of time: the search says so, and how far it got
 
@@ -105,6 +107,16 @@ std::string ProgressText(std::size_t states, double seconds)
     if (seconds > 0.05)
         text += ", " + std::to_string(std::llround(double(states) / seconds)) + " a second";
     return text;
+}
+
+std::string VerdictText(const SolveResult& byMoves, const SolveResult& byPushes)
+{
+    if (byMoves.verdict != Verdict::Solved || byPushes.verdict != Verdict::Solved || !byMoves.problem.empty()
+        || byPushes.pushes >= byMoves.pushes)
+        return VerdictText(byMoves);
+    return "Solvable in " + Plural(int(byMoves.moves.size()), "move", "moves") + " ("
+           + Plural(byMoves.pushes, "push", "pushes") + "); in " + Plural(byPushes.pushes, "push", "pushes")
+           + " at best with " + Plural(int(byPushes.moves.size()), "move", "moves") + ".";
 }
 
 std::string VerdictText(const SolveResult& result)

@@ -102,6 +102,10 @@ SolverLimits InteractiveLimits();
 // Optimised for pushes: "Solvable in 12 pushes (55 moves).", "... at least
 // 11 pushes ...".
 std::string VerdictText(const SolveResult& result);
+// The answer optimised for moves, naming the one optimised for pushes too
+// where it needs fewer pushes: "Solvable in 44 moves (14 pushes); in 13
+// pushes at best with 50 moves."
+std::string VerdictText(const SolveResult& byMoves, const SolveResult& byPushes);
 
 // "Checking the level: 120000 positions searched, 450000 a second", for a
 // progress report after `seconds`.

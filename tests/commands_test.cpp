@@ -569,6 +569,10 @@ TEST_F(Commands, CheckLevelSaysWhetherAndHowWellTheLevelCanBeSolved)
     };
     const Case cases[] = {
         {{"wwwwww", "w   pw", "w ba w"}, "Solvable in 5 moves (1 push)."},
+        // fewer pushes with more moves: both are named
+        {{"wwwwwwwwww", "w  w     w", "w   w  w w", "ww g   w w", "w  w  w  w", "w  w w   w", "wwwg g a w",
+          "w    bab w", "w     wpww"},
+         "Solvable in 9 moves (4 pushes); in 2 pushes at best with 19 moves."},
         {{"wwwwww", "wpbaaw", "w a bw"}, "This level cannot be solved: 2 boxes for 3 aims."},
         {{"wwwww", "wb pw", "w  aw"}, "No solution exists."},
         {{"wwwww", "w  bw", "w  aw"}, "This level cannot be solved: the level has no player."},
