@@ -100,7 +100,7 @@ TformLevel::TformLevel(std::string appDir, QWidget* owner) : QWidget(owner, Qt::
     CreateControls();
     FormCreate();
     if (!appDir.empty())
-        AppDir = WithTrailingSlash(appDir);
+        AppDir = ProgramDir = WithTrailingSlash(appDir);
 }
 
 TformLevel::~TformLevel()
@@ -132,7 +132,8 @@ void TformLevel::CreateControls()
 
 void TformLevel::FormCreate()
 {
-    AppDir = ProgramDirectory();
+    AppDir = DataDirectory();
+    ProgramDir = ProgramDirectory();
     BackBuffer = QImage(BoardPixels, BoardPixels, QImage::Format_RGB32);
     BackBuffer.fill(Qt::white);
     ClearGrid();
@@ -455,7 +456,7 @@ void TformLevel::buttonImportClick()
     pB->update();
 }
 
-std::string TformLevel::GameProgram() const { return AppDir + GameProgramName; }
+std::string TformLevel::GameProgram() const { return ProgramDir + GameProgramName; }
 
 void TformLevel::buttonTestClick()
 {

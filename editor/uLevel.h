@@ -38,6 +38,9 @@ public:
     tamblox::BoardCells Grid{};
     QImage BackBuffer;
     std::string AppDir;
+    // Where the game program lies: the program's own directory (the data
+    // may be the user's copy of it elsewhere).
+    std::string ProgramDir;
     QPoint DragFrom;
 
     // The canvas

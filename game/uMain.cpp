@@ -271,7 +271,7 @@ void TformMain::FormCreate()
 {
     actionEnter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)});
     actionEscape->setShortcut(QKeySequence(Qt::Key_Escape));
-    AppDir = ProgramDirectory();
+    AppDir = DataDirectory();
     BackBuffer = QImage(BoardPixels, BoardPixels, QImage::Format_RGB32);
     BackBuffer.fill(Qt::white);
     Pictures[picBackground] = Picture(40, 40);

@@ -1,9 +1,12 @@
 #include "platform/ProgramDir.h"
 
+#include "levelfile/Paths.h"
 #include "platform/FileText.h"
 
 #include <QCoreApplication>
 
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tamblox {
@@ -16,6 +19,18 @@ std::string ProgramDirectory()
     std::string exe = n > 0 ? std::string(buffer, std::size_t(n))
                             : ToLocalPath(QCoreApplication::applicationFilePath());
     return exe.substr(0, exe.rfind('/') + 1);
+}
+
+std::string DataDirectory()
+{
+    const char* named = std::getenv("QUORVANE_TAMBLOX_DATA");
+    if (named && named[0] == '/') {
+        const std::string copy = WithTrailingSlash(named);
+        struct stat info {};
+        if (::stat((copy + ".shipped").c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            return copy;
+    }
+    return ProgramDirectory();
 }
 
 } // namespace tamblox

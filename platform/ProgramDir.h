@@ -8,4 +8,11 @@ namespace tamblox {
 // The directory part of the running program's path, ending in "/".
 std::string ProgramDirectory();
 
+// The directory the programs read their data from and write their files
+// to, ending in "/": the user's copy that the start script names in
+// QUORVANE_TAMBLOX_DATA (taken only when it is an absolute path of a
+// directory that holds the start script's record of the copy, ".shipped"),
+// else the program's own directory.
+std::string DataDirectory();
+
 } // namespace tamblox

@@ -140,7 +140,7 @@ TEST_F(Install, TheInstalledGameListsTheShippedLevelsAndStarts)
     EXPECT_TRUE(StartsAndRuns(QString::fromStdString((prefix / "bin/quorvane-tamblox-editor").string()), environment));
 }
 
-TEST_F(Install, AnInstallTheUserMayNotWriteIsCopiedIntoTheUsersOwnDirectory)
+TEST_F(Install, TheDataOfAnInstallTheUserMayNotWriteIsCopiedIntoTheUsersOwnDirectory)
 {
     // As a package installs it: owned by root, not writable for the user.
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
@@ -160,7 +160,8 @@ TEST_F(Install, AnInstallTheUserMayNotWriteIsCopiedIntoTheUsersOwnDirectory)
     const fs::path own = home / ".local/share/quorvane-tamblox";
     EXPECT_TRUE(StartsAndRuns(QString::fromStdString((prefix / "bin/quorvane-tamblox").string()), environment,
                               QStringLiteral("65534"), own / ".stamp"));
-    EXPECT_TRUE(fs::is_regular_file(own / "quorvane_tamblox"));
+    // the data, no program: the game runs from the install
+    EXPECT_FALSE(fs::exists(own / "quorvane_tamblox"));
     EXPECT_TRUE(fs::is_regular_file(own / "level20.qulev"));
     EXPECT_TRUE(fs::is_regular_file(own / ".version"));
 }

@@ -56,6 +56,7 @@ bool Runs(const QProcess& process, const fs::path& path)
 struct ScriptRun {
     int code = -1;
     std::string errors;
+    std::string output;
 };
 
 // A stand-in install of the system's kind: the real start script, and in
@@ -118,6 +119,7 @@ protected:
             return run;
         run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.errors = process.readAllStandardError().toStdString();
+        run.output = process.readAllStandardOutput().toStdString();
         return run;
     }
     ScriptRun Launch(const QStringList& arguments = {QStringLiteral("0")}) const { return Launch(arguments, Environment()); }
@@ -125,12 +127,21 @@ protected:
 
 } // namespace
 
-TEST_F(Launcher, CopiesOnFirstStartAndKeepsAShippedLevelTheUserEdited)
+TEST_F(Launcher, CopiesTheDataOnFirstStartAndKeepsAShippedLevelTheUserEdited)
 {
     ASSERT_EQ(Launch().code, 0);
-    for (const char* name : {"quorvane_tamblox", "quorvane_tamblox_editor", "level01.qulev", "level05/wall.bmp", ".version"})
+    for (const char* name : {"level01.qulev", "level05/wall.bmp", ".version"})
         EXPECT_EQ(ReadAll(own / name), ReadAll(programs / name)) << name;
     EXPECT_TRUE(fs::exists(own / ".stamp"));
+    // the programs run from the install (a home mounted noexec is no
+    // matter), told where their data is
+    for (const char* name : {"quorvane_tamblox", "quorvane_tamblox_editor"})
+        EXPECT_FALSE(fs::exists(own / name)) << name;
+    Ship("quorvane_tamblox", ReadAll(SystemProgram("printenv")));
+    const ScriptRun told = Launch({QStringLiteral("QUORVANE_TAMBLOX_DATA")});
+    EXPECT_EQ(told.code, 0) << told.errors;
+    EXPECT_EQ(told.output, own.string() + "\n");
+    Ship("quorvane_tamblox", ReadAll(SystemProgram("sleep")));
 
     // the user edits level 1 in the copy; an update changes levels 1 and 2
     WriteAll(own / "level01.qulev", "My level 1\r\n");
@@ -140,9 +151,22 @@ TEST_F(Launcher, CopiesOnFirstStartAndKeepsAShippedLevelTheUserEdited)
     EXPECT_EQ(ReadAll(own / "level01.qulev"), "My level 1\r\n");
     EXPECT_EQ(ReadAll(own / "level01.new.qulev"), "Level 1, better\r\n"); // beside it, listed too
     EXPECT_EQ(ReadAll(own / "level02.qulev"), "Level 2, better\r\n");
-    // a start without a change copies nothing more
+    // a start without a change copies nothing more; nor does an update in
+    // which level 1 stays as it was shipped last time (another version, a
+    // downgrade, a reinstall)
+    ASSERT_EQ(Launch().code, 0);
+    Ship("level02.qulev", "Level 2, better still\r\n");
+    ASSERT_EQ(Launch().code, 0);
+    Ship("level02.qulev", "Level 2, better\r\n");
     ASSERT_EQ(Launch().code, 0);
     EXPECT_FALSE(fs::exists(own / "level01.new2.qulev"));
+    // back to a level 1 that was laid beside it once: not laid again
+    Ship("level01.qulev", "Level 1\r\n");
+    ASSERT_EQ(Launch().code, 0);
+    EXPECT_EQ(ReadAll(own / "level01.new2.qulev"), "Level 1\r\n");
+    Ship("level01.qulev", "Level 1, better\r\n");
+    ASSERT_EQ(Launch().code, 0);
+    EXPECT_FALSE(fs::exists(own / "level01.new3.qulev"));
     // the user's own files stay through every update
     WriteAll(own / "mine.qulev", "Mine\r\n");
     Ship("level02.qulev", "Level 2, best\r\n");
@@ -161,18 +185,18 @@ TEST_F(Launcher, AnUpdateWhileTheGameRunsAndTwoFirstStartsAtOnce)
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    EXPECT_EQ(ReadAll(own / "quorvane_tamblox"), ReadAll(programs / "quorvane_tamblox"));
+    EXPECT_EQ(ReadAll(own / "level01.qulev"), ReadAll(programs / "level01.qulev"));
 
-    // the game of the copy runs while the install is updated, with the same
-    // version number (a rebuilt package): the next start takes the update
+    // the game runs while the install is updated, with the same version
+    // number (a rebuilt package): the next start takes the update
     QProcess running;
     Start(running, {QStringLiteral("3")}, Environment());
     ASSERT_TRUE(running.waitForStarted());
-    ASSERT_TRUE(WaitUntil([&] { return Runs(running, own / "quorvane_tamblox"); }));
-    Ship("quorvane_tamblox", ReadAll(SystemProgram("true")));
-    const ScriptRun next = Launch({QStringLiteral("anything")});
+    ASSERT_TRUE(WaitUntil([&] { return Runs(running, programs / "quorvane_tamblox"); }));
+    Ship("level02.qulev", "Level 2, rebuilt\r\n");
+    const ScriptRun next = Launch({QStringLiteral("0")});
     EXPECT_EQ(next.code, 0) << next.errors;
-    EXPECT_EQ(ReadAll(own / "quorvane_tamblox"), ReadAll(SystemProgram("true")));
+    EXPECT_EQ(ReadAll(own / "level02.qulev"), "Level 2, rebuilt\r\n");
     EXPECT_EQ(running.state(), QProcess::Running);
     ASSERT_TRUE(running.waitForFinished(60000));
     EXPECT_EQ(running.exitCode(), 0);
@@ -202,11 +226,30 @@ TEST_F(Launcher, ErrorsAreSaidAndARelativeDataHomeIsIgnored)
     environment = Environment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("relative/data"));
     EXPECT_EQ(Launch({QStringLiteral("0")}, environment).code, 0);
-    EXPECT_TRUE(fs::exists(own / "quorvane_tamblox"));
+    EXPECT_TRUE(fs::exists(own / "level01.qulev"));
     const fs::path data = fs::path(dir.path().toStdString()) / "data home";
     environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(data.string()));
     EXPECT_EQ(Launch({QStringLiteral("0")}, environment).code, 0);
-    EXPECT_TRUE(fs::exists(data / "quorvane-tamblox/quorvane_tamblox"));
+    EXPECT_TRUE(fs::exists(data / "quorvane-tamblox/level01.qulev"));
+}
+
+TEST_F(Launcher, ProgramsAnEarlierVersionCopiedAreTakenOut)
+{
+    // as an earlier version left the copy: the programs in it, listed as
+    // shipped; one of them changed since by the user is theirs
+    ASSERT_EQ(Launch().code, 0);
+    const std::string game = ReadAll(programs / "quorvane_tamblox"), editor = ReadAll(programs / "quorvane_tamblox_editor");
+    WriteAll(own / "quorvane_tamblox", game);
+    WriteAll(own / "quorvane_tamblox_editor", "changed by the user");
+    QProcess hashes;
+    hashes.setWorkingDirectory(QString::fromStdString(programs.string()));
+    hashes.start(QStringLiteral("sha256sum"), {QStringLiteral("./quorvane_tamblox"), QStringLiteral("./quorvane_tamblox_editor")});
+    ASSERT_TRUE(hashes.waitForFinished(60000));
+    WriteAll(own / ".shipped", ReadAll(own / ".shipped") + hashes.readAllStandardOutput().toStdString());
+    Ship("level02.qulev", "Level 2, next version\r\n");
+    ASSERT_EQ(Launch().code, 0);
+    EXPECT_FALSE(fs::exists(own / "quorvane_tamblox"));
+    EXPECT_EQ(ReadAll(own / "quorvane_tamblox_editor"), "changed by the user");
 }
 
 TEST_F(Launcher, AnInstallOfTheUsersOwnIsUsedInPlace)

@@ -3,6 +3,7 @@
 #include "platform/ErrorReport.h"
 #include "levelfile/Errors.h"
 #include "platform/Picture.h"
+#include "platform/ProgramDir.h"
 #include "support/ModalDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "platform/Wait.h"
@@ -455,4 +456,30 @@ TEST(DisplayPlatform, XWaylandWhereAWaylandSessionHasAnXServerUnlessTheUserChose
         };
         EXPECT_EQ(PlatformForPlacedWindows(environment), c.platform) << c.name;
     }
+}
+
+// ---- the data directory --------------------------------------------------------------
+
+TEST(DataDirectory, TheUsersCopyWhereTheStartScriptNamesItElseTheProgramsOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string copy = dir.path().toStdString() + "/copy";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(copy)));
+    const std::string own = ProgramDirectory();
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.back(), '/');
+    ::unsetenv("QUORVANE_TAMBLOX_DATA");
+    EXPECT_EQ(DataDirectory(), own);
+    // named, but not a copy the start script made (no record of it)
+    ::setenv("QUORVANE_TAMBLOX_DATA", copy.c_str(), 1);
+    EXPECT_EQ(DataDirectory(), own);
+    std::FILE* record = std::fopen((copy + "/.shipped").c_str(), "w");
+    ASSERT_TRUE(record);
+    std::fclose(record);
+    EXPECT_EQ(DataDirectory(), copy + "/");
+    // a relative path is never taken
+    ::setenv("QUORVANE_TAMBLOX_DATA", "copy", 1);
+    EXPECT_EQ(DataDirectory(), own);
+    ::unsetenv("QUORVANE_TAMBLOX_DATA");
 }
