@@ -19,6 +19,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane_tamblox_editor"));
     tamblox::SetApplicationTitle(QStringLiteral("Quorvane - Tamblox - Editor"));
+    tamblox::UseProgramLook(QStringLiteral("org.quorvane.Tamblox.Editor"));
 
     // In this order: the menu window is the main window, and the palette
     // loads its pictures from the level window's directory.

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QWindowStateChangeEvent>
 
 #include <vector>
@@ -146,8 +147,14 @@ void TformMenu::showEvent(QShowEvent* event)
         // The level window's centring could count its frame only now.
         if (formLevel)
             formLevel->CentreOnScreen();
+        // The block shows one entry in the task bar, the menu window's.
+        for (QWidget* w : {static_cast<QWidget*>(formLevel), static_cast<QWidget*>(formToolbar)})
+            if (w)
+                KeepOffTaskbar(w);
+        FitBlockWidth();
         arranging_ = true;
         RunHandler([this] { FormResize(); });
+        activateWindow();
     });
 }
 
@@ -160,10 +167,31 @@ void TformMenu::changeEvent(QEvent* event)
     // window brings back the other two (a window manager may have minimised
     // them on their own).
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
-        for (QWidget* w : {static_cast<QWidget*>(formLevel), static_cast<QWidget*>(formToolbar)})
-            if (w && w->isVisible())
-                RestoreWindow(w);
+    const bool was = change->oldState() & Qt::WindowMinimized, is = windowState() & Qt::WindowMinimized;
+    for (QWidget* w : {static_cast<QWidget*>(formLevel), static_cast<QWidget*>(formToolbar)}) {
+        if (!w || !w->isVisible())
+            continue;
+        if (is && !was)
+            MinimiseWindow(w);
+        else if (was && !is)
+            RestoreWindow(w);
+    }
+}
+
+void TformMenu::FitBlockWidth()
+{
+    // Measured with the frames the window manager draws: the menu window as
+    // wide as the level and toolbar windows side by side (with no window
+    // manager, no frames at all).
+    if (Closing || !formLevel || !formToolbar || QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return;
+    const int frames = frameGeometry().width() - width();
+    const int wanted = formLevel->frameGeometry().width() + formToolbar->frameGeometry().width() - frames;
+    if (wanted > 0 && wanted != width()) {
+        setFixedWidth(wanted);
+        if (QWidget* client = centralWidget())
+            client->setFixedWidth(wanted);
+    }
 }
 
 void TformMenu::resizeEvent(QResizeEvent* event)

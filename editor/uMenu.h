@@ -47,6 +47,8 @@ public:
     void FormCreate();
     void FormShow();
     void FormResize();
+    // The menu window's width, so that the block's outer edges line up.
+    void FitBlockWidth();
     void FormClose();
     void menuLoadClick();
     void menuSaveClick();

@@ -1,6 +1,7 @@
 // Quorvane - Tamblox: the game program.
 #include "platform/ErrorReport.h"
 #include "game/uMain.h"
+#include "platform/Windows.h"
 
 #include <QApplication>
 
@@ -10,10 +11,13 @@ int main(int argc, char* argv[])
     const QString title = QStringLiteral("Quorvane - Tamblox");
     QApplication::setApplicationName(QStringLiteral("quorvane_tamblox"));
     tamblox::SetApplicationTitle(title);
+    tamblox::UseProgramLook(QStringLiteral("org.quorvane.Tamblox"));
 
     // The raw bytes of the arguments: a level path need not be valid UTF-8.
     std::vector<std::string> arguments(argv + 1, argv + argc);
     TformMain formMain(std::move(arguments));
     formMain.show();
+    // The keyboard at once, with a window manager or without one.
+    formMain.activateWindow();
     return app.exec();
 }

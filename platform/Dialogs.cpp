@@ -9,6 +9,9 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTreeView>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -38,11 +41,18 @@ QStringList QtFilters(const QString& filter)
     return filters;
 }
 
+// The box takes the keyboard when it shows, and gives it back to the window
+// that had it when it closes: without a window manager nobody else does.
 int ExecCentred(QDialog& dialog)
 {
     dialog.setWindowModality(Qt::ApplicationModal);
     CentreWhenShown(&dialog);
-    return dialog.exec();
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });
+    const int result = dialog.exec();
+    if (before && before->isVisible())
+        before->activateWindow();
+    return result;
 }
 
 // Both accept names of files that do not exist yet. The save dialog's own
@@ -63,6 +73,9 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDial
         dialog.setDirectory(request.directory);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    // The detail view's columns as wide as their texts (the dates).
+    for (QTreeView* view : dialog.findChildren<QTreeView*>())
+        view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     if (ExecCentred(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

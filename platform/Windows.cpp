@@ -1,6 +1,9 @@
 #include "platform/Windows.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QToolTip>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -30,6 +33,23 @@ constexpr int FramePollInterval = 10;
 
 bool FramesWindows() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
 
+xcb_connection_t* Connection()
+{
+    if (!FramesWindows())
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
 bool Exposed(const QWidget* window)
 {
     const QWindow* handle = window ? window->windowHandle() : nullptr;
@@ -51,6 +71,44 @@ QFont WindowFont()
                       QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
     return font;
+}
+
+void UseProgramLook(const QString& iconName)
+{
+    QApplication::setFont(WindowFont());
+    QToolTip::setFont(WindowFont());
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/%2.png").arg(size).arg(iconName), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}
+
+void KeepOffTaskbar(QWidget* window)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skip[2] = {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    if (!window->isVisible()) {
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 2, skip);
+    } else {
+        // A mapped window's state is the window manager's: asked by a message.
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = state;
+        message.data.data32[0] = 1; // add
+        message.data.data32[1] = skip[0];
+        message.data.data32[2] = skip[1];
+        message.data.data32[3] = 1; // from an application
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(connection);
 }
 
 void UseWindowFont(QWidget* window)
@@ -157,20 +215,11 @@ const char* const WithoutButtonsProperty = "tamblox_captionWithoutButtons";
 // after it for the others. A window manager takes the changes as they come.
 void SetCaptionHints(QWidget* window, bool minimisable)
 {
-    if (!FramesWindows())
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = Connection();
     if (!connection)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
-    auto atom = [connection](const char* name) {
-        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    };
+    auto atom = [connection](const char* name) { return Atom(connection, name); };
     constexpr std::uint32_t MotifFunctions = 1, MotifDecorations = 2;
     constexpr std::uint32_t MotifMove = 4, MotifMinimise = 8;
     constexpr std::uint32_t MotifBorder = 2, MotifTitle = 8;

@@ -20,6 +20,16 @@ namespace tamblox {
 // missing (every Linux desktop), Liberation Sans stands in: its letters have
 // the widths of the Windows sans fonts, so captions fit the same boxes.
 QFont WindowFont();
+
+// The look every window, box, tooltip and dialog of a program shares: the
+// window font, and the program's icon from the icon theme's files built in
+// ("org.quorvane.Tamblox", "org.quorvane.Tamblox.Editor").
+void UseProgramLook(const QString& iconName);
+
+// Keeps a window that belongs to a block of the main window's out of the
+// task bar and the pager: the block shows one entry. Asked again after the
+// window is shown (a window manager takes it from a message then).
+void KeepOffTaskbar(QWidget* window);
 // Sets it on a window and on every drop-down menu the window owns (menus
 // are windows of their own and inherit no font).
 void UseWindowFont(QWidget* window);

@@ -5,6 +5,7 @@
 #include "platform/Windows.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QWidget>
 
@@ -52,8 +53,16 @@ std::uint32_t GetTickCount()
     return static_cast<std::uint32_t>(ms);
 }
 
+namespace {
+
+// The window that had the keyboard when the application was minimised.
+QPointer<QWidget> activeBeforeMinimised;
+
+} // namespace
+
 void MinimiseApplication()
 {
+    activeBeforeMinimised = QApplication::activeWindow();
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip
             && !window->isModal())
@@ -68,6 +77,9 @@ void RestoreApplication()
         if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip
             && !window->isModal())
             RestoreWindow(window);
+    // The keyboard back where it was (no window manager gives it back).
+    if (activeBeforeMinimised && activeBeforeMinimised->isVisible())
+        activeBeforeMinimised->activateWindow();
 }
 
 } // namespace tamblox
