@@ -1,6 +1,6 @@
 // quorvane_tamblox_solve: checks levels from the command line.
 //
-//   quorvane_tamblox_solve LEVEL.qulev [LOG.qulog] [limits]
+//   quorvane_tamblox_solve [--force] [--] LEVEL.qulev [LOG.qulog] [limits]
 //   quorvane_tamblox_solve --all DIR [--jobs N] [limits]
 //   limits: --max-states N, --max-seconds S, --max-memory MB, and
 //   --optimise moves|pushes
@@ -10,7 +10,9 @@
 // for all the searches together.
 //
 // Prints the verdict, the moves and pushes, the positions searched and the
-// time, and writes a solution as a play log the game replays. Exit codes:
+// time, and writes a solution as a play log the game replays: never over
+// the level, never through a symbolic link, over an existing file only
+// with --force. "--" ends the options. --help and --version say so. Exit codes:
 // 0 solved, 1 no solution (or a level that cannot be played), 2 gave up,
 // 3 the file could not be read, 4 a wrong command line. With --all, one line a level file and a
 // summary; the exit code is the worst of the levels'.
@@ -30,6 +32,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +42,11 @@ using namespace tamblox;
 namespace {
 
 constexpr int UsageExitCode = 4;
+
+constexpr const char* Usage =
+    "usage: quorvane_tamblox_solve [--force] [--] LEVEL.qulev [LOG.qulog] %s\n"
+    "       quorvane_tamblox_solve --all DIR [--jobs N] %s\n"
+    "       quorvane_tamblox_solve --help | --version\n";
 
 int ExitCodeOf(Verdict verdict)
 {
@@ -69,8 +78,33 @@ bool ReadLevel(const std::string& path, BoardCells& cells)
     }
 }
 
-int CheckOne(const std::string& levelPath, const std::string& logPath, const SolverLimits& limits)
+// Why the play log cannot go to `logPath`, or nothing: it is never written
+// over the level itself or through a symbolic link, and over an existing
+// file only with --force.
+std::optional<std::string> LogRefused(const std::string& levelPath, const std::string& logPath, bool force)
 {
+    struct stat log {}, level {};
+    if (::lstat(logPath.c_str(), &log) != 0)
+        return std::nullopt; // a new file
+    if (S_ISLNK(log.st_mode))
+        return "is a symbolic link; the play log is never written through one";
+    if (::stat(levelPath.c_str(), &level) == 0 && level.st_dev == log.st_dev && level.st_ino == log.st_ino)
+        return "is the level itself";
+    if (!S_ISREG(log.st_mode))
+        return "is no regular file";
+    if (!force)
+        return "already exists (--force replaces it)";
+    return std::nullopt;
+}
+
+int CheckOne(const std::string& levelPath, const std::string& logPath, const SolverLimits& limits, bool force)
+{
+    if (!logPath.empty())
+        if (const std::optional<std::string> why = LogRefused(levelPath, logPath, force)) {
+            std::fprintf(stderr, "quorvane_tamblox_solve: %s %s; nothing was checked\n", Printable(logPath).c_str(),
+                         why->c_str());
+            return 3;
+        }
     BoardCells cells;
     if (!ReadLevel(levelPath, cells))
         return 3;
@@ -171,10 +205,26 @@ int main(int argc, char* argv[])
     unsigned jobs = DefaultJobs();
     std::vector<std::string> positional;
     std::string all;
-    bool allGiven = false;
+    bool allGiven = false, force = false, optionsEnded = false;
     std::string error;
     for (int i = 1; i < argc && error.empty(); ++i) {
         const std::string arg = argv[i];
+        if (optionsEnded) {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help") {
+            std::printf(Usage, LimitOptionsUsage, LimitOptionsUsage);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("quorvane_tamblox_solve (Quorvane - Tamblox) %s\n", TAMBLOX_VERSION);
+            return 0;
+        }
         switch (TakeLimitOption(argc, argv, i, limits, error)) {
         case OptionOutcome::Taken:
         case OptionOutcome::Error:
@@ -182,7 +232,9 @@ int main(int argc, char* argv[])
         case OptionOutcome::NotALimit:
             break;
         }
-        if (arg == "--jobs") {
+        if (arg == "--force") {
+            force = true;
+        } else if (arg == "--jobs") {
             const auto n = i + 1 < argc ? ParseWholeNumber(argv[++i], 1, 1024) : std::nullopt;
             if (!n)
                 error = "--jobs takes a whole number from 1 to 1024";
@@ -203,12 +255,14 @@ int main(int argc, char* argv[])
     if (error.empty()) {
         if (allGiven && positional.empty() && !all.empty())
             return CheckAll(all, limits, jobs);
-        if (!allGiven && (positional.size() == 1 || positional.size() == 2) && !positional[0].empty())
-            return CheckOne(positional[0], positional.size() == 2 ? positional[1] : std::string(), limits);
-        error = allGiven ? "--all takes one directory and no level files" : "one level file (and a play log) expected";
+        const bool namesOk = std::none_of(positional.begin(), positional.end(), [](const std::string& p) { return p.empty(); });
+        if (!allGiven && (positional.size() == 1 || positional.size() == 2) && namesOk)
+            return CheckOne(positional[0], positional.size() == 2 ? positional[1] : std::string(), limits, force);
+        error = allGiven ? "--all takes one directory and no level files"
+                : namesOk ? "one level file (and a play log) expected"
+                          : "an empty file name";
     }
-    std::fprintf(stderr, "quorvane_tamblox_solve: %s\nusage: quorvane_tamblox_solve LEVEL.qulev [LOG.qulog] %s\n"
-                         "       quorvane_tamblox_solve --all DIR [--jobs N] %s\n",
-                 error.c_str(), LimitOptionsUsage, LimitOptionsUsage);
+    std::fprintf(stderr, "quorvane_tamblox_solve: %s\n", error.c_str());
+    std::fprintf(stderr, Usage, LimitOptionsUsage, LimitOptionsUsage);
     return UsageExitCode;
 }

@@ -46,7 +46,19 @@ namespace {
 constexpr int UsageExitCode = 2;
 constexpr std::uint64_t DefaultMaxFiles = 100'000;
 
+constexpr const char* UsageText =
+    "usage: quorvane_tamblox_convert [options] [--] COLLECTION.txt OUTDIR\n"
+    "  --check                 add the level checker's verdict for each level\n"
+    "  --max-states N, --max-seconds S, --max-memory MB, --optimise moves|pushes\n"
+    "                          the checker's limits and measure for each level\n"
+    "  --total-seconds S       the most time all checks take together\n"
+    "  --jobs N                check on N threads (default: one a core)\n"
+    "  --max-files N           refuse a collection that would make more files (100000)\n"
+    "  --force                 replace files of the same name in OUTDIR\n"
+    "  --help, --version       say so and end\n";
+
 struct Options {
+    bool help = false, version = false;
     std::string collection;
     std::string outDir;
     bool check = false;
@@ -61,8 +73,21 @@ std::optional<Options> ParseCommandLine(int argc, char* argv[], std::string& err
 {
     Options options;
     std::vector<std::string> positional;
+    bool optionsEnded = false;
     for (int i = 1; i < argc && error.empty(); ++i) {
         const std::string arg = argv[i];
+        if (optionsEnded) {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "--version") {
+            (arg == "--help" ? options.help : options.version) = true;
+            return options;
+        }
         switch (TakeLimitOption(argc, argv, i, options.limits, error)) {
         case OptionOutcome::Taken:
         case OptionOutcome::Error:
@@ -209,11 +234,15 @@ int main(int argc, char* argv[])
     std::string error;
     std::optional<Options> options = ParseCommandLine(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr,
-                     "quorvane_tamblox_convert: %s\nusage: quorvane_tamblox_convert COLLECTION.txt OUTDIR [--check] "
-                     "[--force] [--max-files N] [--total-seconds S] [--jobs N] %s\n",
-                     error.c_str(), LimitOptionsUsage);
+        std::fprintf(stderr, "quorvane_tamblox_convert: %s\n%s", error.c_str(), UsageText);
         return UsageExitCode;
+    }
+    if (options->help || options->version) {
+        if (options->help)
+            std::fputs(UsageText, stdout);
+        else
+            std::printf("quorvane_tamblox_convert (Quorvane - Tamblox) %s\n", TAMBLOX_VERSION);
+        return 0;
     }
     std::string text;
     try {
