@@ -371,6 +371,45 @@ TEST(SolveCommand, UsageErrorsNumbersInRangeAndNamesPrintedSafely)
     const CommandRun fine = RunSolve("'" + level + "' --max-states 1000 --max-seconds 2.5 --max-memory 64");
     EXPECT_EQ(fine.code, 0) << fine.output;
 
+    // --help and --version answer on standard output and end well
+    CommandRun asked = RunSolve("--help");
+    EXPECT_EQ(asked.code, 0);
+    EXPECT_EQ(asked.output.rfind("usage: quorvane_tamblox_solve", 0), 0u) << asked.output;
+    asked = RunSolve("--version");
+    EXPECT_EQ(asked.code, 0);
+    EXPECT_EQ(asked.output, std::string("quorvane_tamblox_solve (Quorvane - Tamblox) ") + TAMBLOX_VERSION + "\n");
+
+    // the play log never goes over the level, through a link or over a file
+    // unless --force; an empty name is a wrong command line; "--" ends the
+    // options
+    const std::string before = ReadFileBytes(level, LevelFileLimit);
+    std::filesystem::create_symlink(dir + "kept.txt", dir + "link.qulog");
+    WriteTextLines(dir + "kept.txt", {"kept"});
+    WriteTextLines(dir + "old.qulog", {"old"});
+    struct Refusal {
+        std::string arguments;
+        int code;
+        const char* says;
+    };
+    const Refusal refused[] = {
+        {"'" + level + "' '" + level + "'", 3, "is the level itself"},
+        {"'" + level + "' '" + dir + "link.qulog'", 3, "is a symbolic link"},
+        {"--force '" + level + "' '" + dir + "link.qulog'", 3, "is a symbolic link"},
+        {"'" + level + "' '" + dir + "old.qulog'", 3, "already exists (--force replaces it)"},
+        {"'" + level + "' ''", 4, "an empty file name"},
+    };
+    for (const Refusal& r : refused) {
+        const CommandRun run = RunSolve(r.arguments);
+        EXPECT_EQ(run.code, r.code) << r.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(r.says), std::string::npos) << r.arguments << "\n" << run.output;
+    }
+    EXPECT_EQ(ReadFileBytes(level, LevelFileLimit), before);
+    EXPECT_EQ(ReadTextLines(dir + "kept.txt", LevelFileLimit), TextLines{"kept"});
+    EXPECT_EQ(RunSolve("--force '" + level + "' '" + dir + "old.qulog'").code, 0);
+    EXPECT_NE(ReadTextLines(dir + "old.qulog", PlayLogLimit), TextLines{"old"});
+    std::filesystem::copy_file(level, dir + "-dash.qulev");
+    EXPECT_EQ(RunCommand("sh", "-c 'cd \"" + dir + "\" && \"" TAMBLOX_SOLVE_PROGRAM "\" -- -dash.qulev'").code, 0);
+
     // a name with an escape sequence and a stray byte is printed escaped
     std::filesystem::create_directories(dir + "all");
     const std::string odd = "odd\x1b[2J\x9b\xff.qulev";
