@@ -132,7 +132,7 @@ TformMain::TformMain(std::vector<std::string> arguments, std::string appDir)
 TformMain::~TformMain()
 {
     StopHint();
-    StopOptimum();
+    StopRecords();
 }
 
 void TformMain::CreateControls()
@@ -340,6 +340,7 @@ void TformMain::ShowReplay() { ShowBoardScreen(false); }
 void TformMain::ShowMenu()
 {
     StopHint();
+    StopOptimum();
     tT->stop();
     Seconds = 0;
     Steps = 0;
@@ -459,7 +460,9 @@ void TformMain::LoadLevel(const std::string& path)
 {
     StopWalk();
     StopHint();
+    StopOptimum();
     winToRecord_.reset();
+    HintsTaken = 0;
     if (!IsExistingFile(path)) {
         Dialogs().Inform(QStringLiteral("Level-File does not exist!"));
         return;
@@ -869,7 +872,9 @@ void TformMain::HintFound(const Hint& hint, const PlayState& asked, int generati
         return; // stopped meanwhile; a newer run may be under way
     if (hintThread_.joinable())
         hintThread_.join();
-    if (hint.kind == HintKind::Cancelled || Mode != Game || Replaying)
+    // An answer that comes while a box is open (the player asked to leave
+    // the level, say) is dropped: no move behind the box, no box over it.
+    if (hint.kind == HintKind::Cancelled || Mode != Game || Replaying || BoxOpen())
         return;
     // The player moved on meanwhile: the answer was for another position.
     const PlayState now = CurrentPlay();
@@ -877,12 +882,15 @@ void TformMain::HintFound(const Hint& hint, const PlayState& asked, int generati
         return;
     switch (hint.kind) {
     case HintKind::Move:
+        ++HintsTaken;
         MoveInDirection(hint.move);
         break;
     case HintKind::TakeBack:
-        if (Dialogs().Confirm(QString::fromStdString(hint.text), ConfirmButtons::YesNo) == ConfirmAnswer::Yes)
+        if (Dialogs().Confirm(QString::fromStdString(hint.text), ConfirmButtons::YesNo) == ConfirmAnswer::Yes) {
+            ++HintsTaken;
             for (int i = 0; i < hint.takeBack; ++i)
                 actionUndoExecute();
+        }
         break;
     default:
         Dialogs().Inform(QString::fromStdString(hint.text));
@@ -906,22 +914,25 @@ void TformMain::RecordWin()
     winToRecord_.reset();
     if (!levelKey_ || UserRecordsDirectory().empty())
         return;
-    const std::string key = *levelKey_;
-    // Records are a comfort: one that cannot be kept is not worth a word.
-    try {
-        if (Records.RecordWin(key, LevelFile, steps, seconds, MoveLog).optimum > 0)
+    if (!recordsWorker_)
+        recordsWorker_ = std::make_unique<SerialWorker>();
+    RecordBook::Win win{steps, seconds, MoveLog, 0, HintsTaken};
+    recordsWorker_->Add([this, key = *levelKey_, file = LevelFile, win = std::move(win), cells = levelCells_,
+                         book = Records, cancel = optimumCancel_]() mutable {
+        // Records are a comfort: one that cannot be kept is not worth a word.
+        try {
+            if (book.RecordWin(key, file, win, &recordsCancel_).optimum > 0)
+                return;
+        } catch (const std::exception&) {
             return;
-    } catch (const std::exception&) {
-        return;
-    }
-    StopOptimum();
-    optimumCancel_ = false;
-    optimumThread_ = std::thread([this, key, cells = levelCells_, book = Records] () mutable {
-        const SolveResult result = SolveLevel(cells, InteractiveLimits(), &optimumCancel_);
+        }
+        if (cancel->load())
+            return; // its level was left while the record waited
+        const SolveResult result = SolveLevel(cells, InteractiveLimits(), cancel.get());
         if (result.verdict != Verdict::Solved)
             return;
         try {
-            book.RecordOptimum(key, int(result.moves.size()));
+            book.RecordOptimum(key, int(result.moves.size()), &recordsCancel_);
         } catch (const std::exception&) {
             return;
         }
@@ -934,11 +945,19 @@ void TformMain::RecordWin()
     });
 }
 
+// The optimum search of the level being left stops; the next level's has a
+// flag of its own.
 void TformMain::StopOptimum()
 {
-    optimumCancel_ = true;
-    if (optimumThread_.joinable())
-        optimumThread_.join();
+    optimumCancel_->store(true);
+    optimumCancel_ = std::make_shared<std::atomic<bool>>(false);
+}
+
+void TformMain::StopRecords()
+{
+    recordsCancel_ = true;
+    optimumCancel_->store(true);
+    recordsWorker_.reset();
 }
 
 void TformMain::ShowRecords()

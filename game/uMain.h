@@ -12,6 +12,7 @@
 #include "platform/Picture.h"
 #include "solver/Hint.h"
 #include "records/LevelKey.h"
+#include "game/SerialWorker.h"
 #include "records/RecordBook.h"
 
 #include <QImage>
@@ -199,8 +200,14 @@ public:
     // record in its tooltip and accessible description only.
     tamblox::RecordBook Records{tamblox::UserRecordsDirectory()};
     void ShowRecords();
-    // The checker's optimum of a level won, found in a thread after the win.
-    bool OptimumRunning() const { return optimumThread_.joinable(); }
+    // Wins are recorded by a worker of their own, one after another, each
+    // followed by the checker's search for the level's optimum (cancelled
+    // when its level is left): a records lock that another program holds
+    // never freezes the window, and a record waits for it.
+    bool RecordsBusy() const { return recordsWorker_ && recordsWorker_->Busy(); }
+    // The hints taken in the attempt being played (a win with any is
+    // recorded as such).
+    int HintsTaken = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -225,6 +232,7 @@ private:
     void StopHint();
     void RecordWin();
     void StopOptimum();
+    void StopRecords();
 
     std::vector<std::string> arguments_;
     QTimer* walkTimer_ = nullptr;
@@ -245,7 +253,11 @@ private:
     int hintGeneration_ = 0; // a hint's answer counts only for the run that asked
     // A win to record once its last move is logged: steps and seconds.
     std::optional<std::pair<int, int>> winToRecord_;
-    std::thread optimumThread_;
-    std::atomic<bool> optimumCancel_{false};
+    // Set when the window closes: a record still waiting for the lock is
+    // given up. The optimum search of the level being played stops when its
+    // flag is set.
+    std::atomic<bool> recordsCancel_{false};
+    std::shared_ptr<std::atomic<bool>> optimumCancel_ = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<tamblox::SerialWorker> recordsWorker_;
     tamblox::LevelKeyCache levelKeys_; // the key of each listed level file
 };

@@ -1,7 +1,8 @@
 #!/bin/sh
 # check-package.sh SOURCE_DIR BUILD_DIR: builds the Debian package and
-# checks it as a Debian user would: lintian finds no error and no warning
-# that is not overridden with a reason, and the package ships no directory
+# checks it as a Debian user would: lintian, pedantic checks included, finds
+# no error, warning or note that is not overridden with a reason, and the
+# package ships no directory
 # that exists on this system without a package owning it (such as /opt):
 # dpkg would take such a directory for the package's own and remove it with
 # the package. Exits 77 (skipped) where the tools are not installed.
@@ -28,7 +29,7 @@ echo "== $deb"
 
 failed=0
 echo "== lintian"
-lintian --fail-on error,warning "$deb" || failed=1
+lintian --pedantic --info --fail-on error,warning,info,pedantic "$deb" || failed=1
 # What is overridden, and why (shown only: lintian's exit status with
 # --show-overrides counts them).
 lintian --show-overrides "$deb" 2>/dev/null | grep -E '^(N|O):' || true

@@ -59,6 +59,7 @@ int ExecCentred(QDialog& dialog)
 // overwrite question is off: the caller asks in the programs' own box.
 std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
+    const OpenBox open;
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -155,6 +156,14 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString&
 
 } // namespace
 
+namespace {
+int openBoxes = 0; // boxes open now, on the user-interface thread
+} // namespace
+
+bool BoxOpen() { return openBoxes > 0; }
+OpenBox::OpenBox() { ++openBoxes; }
+OpenBox::~OpenBox() { --openBoxes; }
+
 DialogService& Dialogs() { return installedService ? *installedService : RealService(); }
 
 void SetDialogService(DialogService* service) { installedService = service; }
@@ -170,18 +179,21 @@ bool MayReplace(const std::string& path)
 
 ConfirmAnswer QtDialogService::Confirm(const QString& text, ConfirmButtons buttons)
 {
+    const OpenBox open;
     ConfirmBox box(text, buttons);
     return box.Ask();
 }
 
 void QtDialogService::Inform(const QString& text)
 {
+    const OpenBox open;
     auto box = MakeInformationBox(text);
     ExecCentred(*box);
 }
 
 void QtDialogService::ShowError(const QString& caption, const QString& text)
 {
+    const OpenBox open;
     auto box = MakeErrorBox(caption, text);
     ExecCentred(*box);
 }
@@ -198,6 +210,7 @@ std::optional<QString> QtDialogService::OpenFileName(const FileDialogRequest& re
 
 std::optional<QColor> QtDialogService::ChooseColor(const QColor& initial)
 {
+    const OpenBox open;
     QColorDialog dialog(initial, QApplication::activeWindow());
     if (ExecCentred(dialog) != QDialog::Accepted)
         return std::nullopt;
@@ -210,6 +223,7 @@ void QtDialogService::WaitWithProgress(const QString& caption, const std::functi
     QString text;
     if (poll(text))
         return;
+    const OpenBox open;
     QProgressDialog box(text, QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setWindowModality(Qt::ApplicationModal);

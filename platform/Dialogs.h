@@ -54,6 +54,17 @@ public:
 
 // The service in use: the Qt one unless a test installed its own.
 DialogService& Dialogs();
+
+// Whether a box or dialog of the service is open now (its own event loop
+// runs handlers meanwhile). Every service counts its boxes with OpenBox.
+bool BoxOpen();
+class OpenBox {
+public:
+    OpenBox();
+    ~OpenBox();
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
 // Installs a service (not owned); nullptr goes back to the Qt one.
 void SetDialogService(DialogService* service);
 

@@ -5,14 +5,18 @@
 #include "levelfile/LevelFile.h"
 #include "rules/PlayLogLines.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tamblox {
 
@@ -35,16 +39,30 @@ std::string NamePart(const std::string& levelFile)
 }
 
 // Holds the records' lock while it lives; the lock file is made when missing.
+// With a cancel flag the lock is waited for by looking again every 20 ms,
+// until it is free or the flag is set (then PlatformError).
 class RecordsLock {
 public:
-    explicit RecordsLock(const std::string& path)
+    RecordsLock(const std::string& path, const std::atomic<bool>* cancel)
         : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
     {
         if (fd_ < 0)
             throw PlatformError(FileCreateErrorText(path, errno));
-        while (::flock(fd_, LOCK_EX) != 0)
-            if (errno != EINTR)
-                throw PlatformError(FileCreateErrorText(path, errno));
+        for (;;) {
+            if (::flock(fd_, cancel ? LOCK_EX | LOCK_NB : LOCK_EX) == 0)
+                return;
+            if (errno == EWOULDBLOCK && cancel) {
+                if (cancel->load()) {
+                    ::close(fd_);
+                    throw PlatformError(FileCreateErrorText(path, EWOULDBLOCK));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } else if (errno != EINTR) {
+                const int error = errno;
+                ::close(fd_);
+                throw PlatformError(FileCreateErrorText(path, error));
+            }
+        }
     }
     ~RecordsLock() { ::close(fd_); }
     RecordsLock(const RecordsLock&) = delete;
@@ -63,6 +81,31 @@ void MakeDirectory(const std::string& path)
             throw PlatformError(FileCreateErrorText(path, errno));
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         throw PlatformError(FileCreateErrorText(path, errno));
+}
+
+// Renames what is at `path` to path.unreadable-TIME (-2, -3 ... when that
+// is taken): never over anything already there.
+void PutAside(const std::string& path)
+{
+    const std::string base = path + ".unreadable-" + std::to_string(std::time(nullptr));
+    for (int n = 1;; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return;
+        if (errno != EEXIST || n == 1000)
+            throw PlatformError(FileCreateErrorText(path, errno));
+    }
+}
+
+// The logs folder as a real directory of this user's: anything else at its
+// name (a link, a file, a directory of another user) is put aside first.
+void MakeLogsDirectory(const std::string& folder)
+{
+    const std::string path = folder.substr(0, folder.size() - 1); // without the "/"
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()))
+        PutAside(path);
+    MakeDirectory(path);
 }
 
 // The records of the file at `path`: none when there is no file; nothing
@@ -117,59 +160,99 @@ std::map<std::string, LevelRecord> RecordBook::ReadAll() const
 }
 
 template <typename Change>
-LevelRecord RecordBook::Update(const std::string& key, Change change)
+LevelRecord RecordBook::Update(const std::string& key, Change change, const std::atomic<bool>* cancel)
 {
     MakeDirectory(directory_);
-    RecordsLock lock(directory_ + "records.lock");
+    RecordsLock lock(directory_ + "records.lock", cancel);
     const std::string path = directory_ + FileName;
     std::optional<std::map<std::string, LevelRecord>> read = ReadRecordsFile(path);
-    if (!read) {
-        // Not ours, or damaged: kept aside, and the records start afresh.
-        const std::string aside = path + ".unreadable-" + std::to_string(std::time(nullptr));
-        if (::rename(path.c_str(), aside.c_str()) != 0)
-            throw PlatformError(FileCreateErrorText(path, errno));
-    }
+    if (!read)
+        PutAside(path); // not ours, or damaged: kept aside, and the records start afresh
     std::map<std::string, LevelRecord> records = read.value_or(std::map<std::string, LevelRecord>{});
-    if (!change(records))
+    std::vector<PendingLog> logs;
+    if (!change(records, logs))
         return records.count(key) ? records[key] : LevelRecord{};
-    WriteTextLines(path, RecordsLines(records));
+    // The play logs whole in new files first, then the record that names
+    // them, then the logs under their names: both or neither.
+    std::vector<std::string> written;
+    auto removeWritten = [&] {
+        for (const std::string& temporary : written)
+            ::unlink(temporary.c_str());
+    };
+    try {
+        if (!logs.empty())
+            MakeLogsDirectory(LogsDirectory());
+        for (const PendingLog& log : logs) {
+            const std::string temporary = LogsDirectory() + "." + log.name + ".new";
+            ::unlink(temporary.c_str()); // left by a write that failed before
+            if (!WriteNewTextFile(temporary, log.lines))
+                throw PlatformError(FileCreateErrorText(temporary, EEXIST));
+            written.push_back(temporary);
+        }
+        WriteTextLines(path, RecordsLines(records));
+    } catch (...) {
+        removeWritten();
+        throw;
+    }
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        // A link at the log's name is put aside, never written through.
+        const std::string target = LogsDirectory() + logs[i].name;
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            PutAside(target);
+        if (::rename(written[i].c_str(), target.c_str()) != 0)
+            throw PlatformError(FileCreateErrorText(target, errno));
+    }
     return records[key];
 }
 
-LevelRecord RecordBook::RecordWin(const std::string& key, const std::string& levelFile, int steps, int seconds,
-                                  const TextLines& moveLog, int optimum)
+LevelRecord RecordBook::RecordWin(const std::string& key, const std::string& levelFile, const Win& win,
+                                  const std::atomic<bool>* cancel)
 {
-    return Update(key, [&](std::map<std::string, LevelRecord>& records) {
-        LevelRecord& record = records[key];
-        const bool first = record.steps == 0;
-        const std::string base = NamePart(levelFile) + " (" + key.substr(0, 8) + ")";
-        if (first || steps < record.steps) {
-            MakeDirectory(LogsDirectory());
-            record.steps = steps;
-            record.stepsLog = base + " fewest steps.qulog";
-            WriteTextLines(LogsDirectory() + record.stepsLog, BuildPlayLogLines(levelFile, moveLog));
-        }
-        if (first || seconds < record.seconds) {
-            MakeDirectory(LogsDirectory());
-            record.seconds = seconds;
-            record.timeLog = base + " shortest time.qulog";
-            WriteTextLines(LogsDirectory() + record.timeLog, BuildPlayLogLines(levelFile, moveLog));
-        }
-        if (optimum > 0)
-            record.optimum = optimum;
-        return true;
-    });
+    return Update(
+        key,
+        [&](std::map<std::string, LevelRecord>& records, std::vector<PendingLog>& logs) {
+            LevelRecord& record = records[key];
+            if (win.optimum > 0)
+                record.optimum = win.optimum;
+            if (win.hints > 0) {
+                // Never in place of a win without hints.
+                if (record.hintedSteps == 0 || win.steps < record.hintedSteps
+                    || (win.steps == record.hintedSteps && win.hints < record.hints)) {
+                    record.hintedSteps = win.steps;
+                    record.hints = win.hints;
+                }
+                return true;
+            }
+            const bool first = record.steps == 0;
+            const std::string base = NamePart(levelFile) + " (" + key.substr(0, 8) + ")";
+            if (first || win.steps < record.steps) {
+                record.steps = win.steps;
+                record.stepsLog = base + " fewest steps.qulog";
+                logs.push_back({record.stepsLog, BuildPlayLogLines(levelFile, win.moveLog)});
+            }
+            if (first || win.seconds < record.seconds) {
+                record.seconds = win.seconds;
+                record.timeLog = base + " shortest time.qulog";
+                logs.push_back({record.timeLog, BuildPlayLogLines(levelFile, win.moveLog)});
+            }
+            return true;
+        },
+        cancel);
 }
 
-void RecordBook::RecordOptimum(const std::string& key, int optimum)
+void RecordBook::RecordOptimum(const std::string& key, int optimum, const std::atomic<bool>* cancel)
 {
-    Update(key, [&](std::map<std::string, LevelRecord>& records) {
-        const auto at = records.find(key);
-        if (at == records.end() || at->second.optimum == optimum)
-            return false;
-        at->second.optimum = optimum;
-        return true;
-    });
+    Update(
+        key,
+        [&](std::map<std::string, LevelRecord>& records, std::vector<PendingLog>&) {
+            const auto at = records.find(key);
+            if (at == records.end() || at->second.optimum == optimum)
+                return false;
+            at->second.optimum = optimum;
+            return true;
+        },
+        cancel);
 }
 
 } // namespace tamblox

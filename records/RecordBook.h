@@ -14,8 +14,10 @@
 
 #include "records/RecordsFile.h"
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tamblox {
 
@@ -40,18 +42,32 @@ public:
     // the file cannot be read as records.
     std::map<std::string, LevelRecord> ReadAll() const;
 
-    // A win: keeps what it betters, writing its play log (levelFile and
-    // moveLog as the game saves a log) for each; keeps the optimum when
-    // given. The record as stored afterwards. Throws PlatformError when the
-    // file cannot be written.
-    LevelRecord RecordWin(const std::string& key, const std::string& levelFile, int steps, int seconds,
-                          const TextLines& moveLog, int optimum = 0);
+    struct Win {
+        int steps = 0;
+        int seconds = 0;
+        TextLines moveLog; // as the game saves a log
+        int optimum = 0;   // the checker's, when known
+        int hints = 0;     // the hints the attempt took
+    };
+    // A win: keeps what it betters, with its play logs for a win without
+    // hints; a win with hints is kept as such and never in place of one
+    // without. Keeps the optimum when given. The record as stored
+    // afterwards. The play logs are written after the record (both or
+    // neither), never through a link. Throws PlatformError when the files
+    // cannot be written, or the lock was still held by another program
+    // when `cancel` was set.
+    LevelRecord RecordWin(const std::string& key, const std::string& levelFile, const Win& win,
+                          const std::atomic<bool>* cancel = nullptr);
     // The checker's optimum for a level that has a record.
-    void RecordOptimum(const std::string& key, int optimum);
+    void RecordOptimum(const std::string& key, int optimum, const std::atomic<bool>* cancel = nullptr);
 
 private:
+    struct PendingLog {
+        std::string name; // in the logs folder
+        TextLines lines;
+    };
     template <typename Change>
-    LevelRecord Update(const std::string& key, Change change);
+    LevelRecord Update(const std::string& key, Change change, const std::atomic<bool>* cancel);
 
     std::string directory_;
 };

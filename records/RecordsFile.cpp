@@ -5,6 +5,7 @@
 #include "records/LevelKey.h"
 #include "rules/Clock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +13,11 @@ namespace tamblox {
 
 namespace {
 
+// The first form holds wins without hints only; the second, written only
+// when some level was won with hints, adds the fewest steps of such a win
+// and its hints (and a level may have only those).
 constexpr const char* Header = "Quorvane - Tamblox records 1";
+constexpr const char* HeaderWithHints = "Quorvane - Tamblox records 2";
 
 // A whole number of at most nine digits.
 std::optional<int> Number(const std::string& text)
@@ -52,33 +57,48 @@ std::vector<std::string> Fields(const std::string& line)
 std::optional<std::map<std::string, LevelRecord>> ParseRecords(const TextLines& lines)
 {
     std::map<std::string, LevelRecord> records;
-    if (lines.empty() || lines[0] != Header)
+    if (lines.empty() || (lines[0] != Header && lines[0] != HeaderWithHints))
         return std::nullopt;
+    const std::size_t fields = lines[0] == Header ? 6 : 8;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].empty())
             continue;
         const std::vector<std::string> f = Fields(lines[i]);
-        if (f.size() != 6 || !IsLevelKey(f[0]))
+        if (f.size() != fields || !IsLevelKey(f[0]))
             return std::nullopt;
         const auto steps = Number(f[1]), seconds = Number(f[3]), optimum = Number(f[5]);
-        if (!steps || !seconds || !optimum || *steps < 1 || !IsLogName(f[2]) || !IsLogName(f[4]))
+        const auto hintedSteps = fields == 8 ? Number(f[6]) : 0, hints = fields == 8 ? Number(f[7]) : 0;
+        if (!steps || !seconds || !optimum || !hintedSteps || !hints || (*hintedSteps > 0) != (*hints > 0))
             return std::nullopt;
-        records[f[0]] = {*steps, f[2], *seconds, f[4], *optimum};
+        // Without a win without hints: no logs, no time, but a hinted win.
+        const bool unaided = *steps > 0;
+        if (unaided ? !IsLogName(f[2]) || !IsLogName(f[4])
+                    : !f[2].empty() || !f[4].empty() || *seconds != 0 || *hintedSteps == 0)
+            return std::nullopt;
+        records[f[0]] = {*steps, f[2], *seconds, f[4], *optimum, *hintedSteps, *hints};
     }
     return records;
 }
 
 TextLines RecordsLines(const std::map<std::string, LevelRecord>& records)
 {
-    TextLines lines{Header};
-    for (const auto& [key, r] : records)
-        lines.push_back(key + "\t" + std::to_string(r.steps) + "\t" + r.stepsLog + "\t" + std::to_string(r.seconds)
-                        + "\t" + r.timeLog + "\t" + std::to_string(r.optimum));
+    const bool hinted = std::any_of(records.begin(), records.end(), [](const auto& r) { return r.second.hints > 0; });
+    TextLines lines{hinted ? HeaderWithHints : Header};
+    for (const auto& [key, r] : records) {
+        std::string line = key + "\t" + std::to_string(r.steps) + "\t" + r.stepsLog + "\t" + std::to_string(r.seconds)
+                           + "\t" + r.timeLog + "\t" + std::to_string(r.optimum);
+        if (hinted)
+            line += "\t" + std::to_string(r.hintedSteps) + "\t" + std::to_string(r.hints);
+        lines.push_back(line);
+    }
     return lines;
 }
 
 std::string RecordText(const LevelRecord& record)
 {
+    if (record.steps == 0)
+        return "Solved with " + std::to_string(record.hints) + (record.hints == 1 ? " hint: " : " hints: ")
+               + std::to_string(record.hintedSteps) + (record.hintedSteps == 1 ? " step" : " steps");
     std::string text = "Best: " + std::to_string(record.steps) + (record.steps == 1 ? " step" : " steps");
     if (record.optimum > 0)
         text += " (optimum " + std::to_string(record.optimum) + ")";

@@ -17,11 +17,17 @@ struct LevelRecord {
     int seconds = 0;        // the shortest time of a win
     std::string timeLog;    // likewise
     int optimum = 0;        // the fewest moves any win takes; 0: not known
+    // The fewest steps of a win with hints, and its hints (0: none such).
+    // A win with hints never counts as one of the above; a level may have
+    // only such a win (steps 0, no logs).
+    int hintedSteps = 0;
+    int hints = 0;
     bool operator==(const LevelRecord&) const = default;
 };
 
 // "Best: 26 steps (optimum 24), 01:05"; "..., optimal" when the fewest
-// steps are the optimum; "Best: 26 steps, 01:05" while it is not known.
+// steps are the optimum; "Best: 26 steps, 01:05" while it is not known;
+// "Solved with 3 hints: 45 steps" where every win took hints.
 std::string RecordText(const LevelRecord& record);
 
 // The records of a records file's lines; nothing when they are not

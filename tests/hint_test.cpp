@@ -58,3 +58,35 @@ TEST_F(HintInTheGame, AHintWhileOneIsComputedOrDuringAReplayDoesNothing)
     EXPECT_FALSE(w->HintRunning());
     w->Replaying = false;
 }
+
+TEST_F(HintInTheGame, AnAnswerThatComesWhileABoxIsOpenIsDropped)
+{
+    WriteLevel("one.qulev", "One", {"wwwwwww", "wp b aw", "wwwwwww"});
+    auto w = Start({Path("one.qulev")});
+    // H, then Escape at once: the answer comes while the question is open
+    dialogs.confirmAnswers.push_back([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->HintRunning(); }, 10000));
+        return ConfirmAnswer::No;
+    });
+    Press(w.get(), Qt::Key_H);
+    Press(w.get(), Qt::Key_Escape);
+    EXPECT_EQ(w->Steps, 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u); // the question only: no box of the hint over it
+    EXPECT_EQ(w->HintsTaken, 0);
+}
+
+TEST_F(HintInTheGame, AWinWithHintsIsRecordedAsSuchAndShownSoAfterARestart)
+{
+    WriteLevel("one.qulev", "One", {"wwwwwww", "wp b aw", "wwwwwww"});
+    {
+        auto w = Start({Path("one.qulev")});
+        Press(w.get(), Qt::Key_H);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->HintRunning() && w->Steps == 1, 10000);
+        Press(w.get(), Qt::Key_Right);
+        Press(w.get(), Qt::Key_Right);
+        ASSERT_EQ(w->Mode, TformMain::Finished);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->RecordsBusy(), 10000);
+    }
+    auto w = Start();
+    EXPECT_EQ(w->listBoxLevels->item(0)->toolTip(), QStringLiteral("Solved with 1 hint: 3 steps"));
+}

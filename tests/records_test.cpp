@@ -5,13 +5,21 @@
 
 #include "records/LevelKey.h"
 #include "records/RecordBook.h"
+#include "levelfile/Errors.h"
 #include "levelfile/LevelFile.h"
 #include "rules/PlayLogLines.h"
 
 #include <QAccessible>
 #include <QStandardPaths>
 
+#include <QTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <unistd.h>
 
@@ -41,13 +49,13 @@ TEST(Records, KeptAcrossARestartBetteredOnlyAndKnownByCellsAndColours)
     EXPECT_NE(Key(LevelLines("One", "p ba  ", 123)), key);
     EXPECT_FALSE(LevelKeyOf({"only a title"}));
 
-    RecordBook(home).RecordWin(key, "/levels/one.qulev", 5, 40, {"right", "left", "right", "right", "right"});
+    RecordBook(home).RecordWin(key, "/levels/one.qulev", {5, 40, {"right", "left", "right", "right", "right"}});
     // a new game (a new book on the same directory) sees it; a worse win in
     // steps but a better time keeps the steps and takes the time with its log
     RecordBook later(home);
     LevelRecord r = later.ReadAll().at(key);
     EXPECT_EQ(std::make_tuple(r.steps, r.seconds, r.optimum), std::make_tuple(5, 40, 0));
-    r = later.RecordWin(key, "/levels/one.qulev", 7, 30, {"right", "left", "right", "left", "right", "right", "right"});
+    r = later.RecordWin(key, "/levels/one.qulev", {7, 30, {"right", "left", "right", "left", "right", "right", "right"}});
     EXPECT_EQ(std::make_tuple(r.steps, r.seconds), std::make_tuple(5, 30));
     later.RecordOptimum(key, 3);
     later.RecordOptimum("0123456789abcdef0123456789abcdef", 9); // no record: none made
@@ -68,6 +76,8 @@ TEST(Records, KeptAcrossARestartBetteredOnlyAndKnownByCellsAndColours)
         {{26, "a", 65, "b", 24}, "Best: 26 steps (optimum 24), 01:05"},
         {{24, "a", 3725, "b", 24}, "Best: 24 steps (optimum 24), 01:02:05, optimal"},
         {{1, "a", 0, "b", 0}, "Best: 1 step, 00:00"},
+        {{0, "", 0, "", 10, 45, 3}, "Solved with 3 hints: 45 steps"},
+        {{12, "a", 47, "b", 10, 11, 1}, "Best: 12 steps (optimum 10), 00:47"},
     };
     for (const Case& c : texts)
         EXPECT_EQ(RecordText(c.record), c.text);
@@ -88,7 +98,7 @@ TEST(Records, AnUnreadableFileIsPutAsideAndTheRecordsStartAfresh)
         std::ofstream(home + RecordBook::FileName, std::ios::binary) << bytes;
         RecordBook book(home);
         EXPECT_TRUE(book.ReadAll().empty());
-        book.RecordWin(key, "one.qulev", 3, 9, {"right", "right", "right"});
+        book.RecordWin(key, "one.qulev", {3, 9, {"right", "right", "right"}});
         EXPECT_EQ(book.ReadAll().size(), 1u);
         // the bad file is kept, under another name
         const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("records.txt.unreadable-*")});
@@ -102,7 +112,7 @@ TEST(Records, AnUnreadableFileIsPutAsideAndTheRecordsStartAfresh)
     ASSERT_EQ(::mkfifo((home + RecordBook::FileName).c_str(), 0600), 0);
     RecordBook book(home);
     EXPECT_TRUE(book.ReadAll().empty());
-    book.RecordWin(key, "one.qulev", 3, 9, {"right"});
+    book.RecordWin(key, "one.qulev", {3, 9, {"right"}});
     EXPECT_EQ(book.ReadAll().size(), 1u);
 }
 
@@ -116,7 +126,7 @@ TEST(Records, TwoGamesWritingAtOnceLoseNothing)
         for (int i = 0; i < PerGame; ++i) {
             const std::string row = std::string(1, 'p') + (i % 2 ? " " : "b") + "ba  ";
             const TextLines level = LevelLines("L", row, ColorValue(which * 1000 + i));
-            book.RecordWin(Key(level), "l.qulev", 10 + i, 20, {"right"});
+            book.RecordWin(Key(level), "l.qulev", {10 + i, 20, {"right"}});
         }
     };
     std::thread first(game, 1), second(game, 2);
@@ -125,7 +135,125 @@ TEST(Records, TwoGamesWritingAtOnceLoseNothing)
     EXPECT_EQ(RecordBook(home).ReadAll().size(), std::size_t(2 * PerGame));
 }
 
-class RecordsInTheGame : public GameFixture {};
+TEST(Records, AWinWithHintsIsKeptAsSuchAndNeverInPlaceOfOneWithout)
+{
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString() + "/";
+    const std::string key = Key(LevelLines("One", "p ba  "));
+    RecordBook book(home);
+    // a book without hints keeps the file as it always was
+    book.RecordWin(Key(LevelLines("Two", "pb a  ")), "two.qulev", {4, 5, {"right"}});
+    EXPECT_EQ(ReadTextLines(home + RecordBook::FileName, 1 << 20)[0], "Quorvane - Tamblox records 1");
+    LevelRecord r = book.RecordWin(key, "one.qulev", {45, 49, {"right"}, 0, 3});
+    EXPECT_EQ(std::make_tuple(r.steps, r.hintedSteps, r.hints), std::make_tuple(0, 45, 3));
+    EXPECT_EQ(RecordText(RecordBook(home).ReadAll().at(key)), "Solved with 3 hints: 45 steps");
+    // a win without hints is the record; a better one with hints is not
+    r = book.RecordWin(key, "one.qulev", {50, 60, {"right"}});
+    EXPECT_EQ(std::make_tuple(r.steps, r.hintedSteps), std::make_tuple(50, 45));
+    r = book.RecordWin(key, "one.qulev", {40, 30, {"right"}, 0, 1});
+    EXPECT_EQ(std::make_tuple(r.steps, r.seconds, r.hintedSteps, r.hints), std::make_tuple(50, 60, 40, 1));
+    EXPECT_EQ(RecordBook(home).ReadAll(), book.ReadAll()); // read back the same
+}
+
+TEST(Records, BestPlaysAreNeverWrittenThroughALinkAndNothingPutAsideIsReplaced)
+{
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString() + "/";
+    const std::string keep = home + "keep.txt";
+    std::ofstream(keep, std::ios::binary) << "keep this 13";
+    const std::string key = Key(LevelLines("One", "p ba  "));
+    RecordBook book(home);
+    // a link at a best play's name
+    ASSERT_EQ(::mkdir(book.LogsDirectory().c_str(), 0700), 0);
+    const std::string name = "one (" + key.substr(0, 8) + ") fewest steps.qulog";
+    ASSERT_EQ(::symlink(keep.c_str(), (book.LogsDirectory() + name).c_str()), 0);
+    book.RecordWin(key, "one.qulev", {3, 9, {"right"}});
+    EXPECT_EQ(ReadFileBytes(keep, 1 << 20), "keep this 13");
+    struct stat info {};
+    ASSERT_EQ(::lstat((book.LogsDirectory() + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(QDir(QString::fromStdString(book.LogsDirectory())).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files | QDir::System).size(), 1);
+    // the folder itself a link elsewhere
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir(QString::fromStdString(book.LogsDirectory())).removeRecursively());
+    ASSERT_EQ(::symlink(elsewhere.path().toStdString().c_str(), (home + RecordBook::LogsFolder).c_str()), 0);
+    book.RecordWin(Key(LevelLines("Two", "pb a  ")), "two.qulev", {4, 5, {"right"}});
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    ASSERT_EQ(::lstat((home + RecordBook::LogsFolder).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+
+    // two records files put aside within a second: both kept
+    for (const char* bad : {"first bad file", "second bad file"}) {
+        std::ofstream(home + RecordBook::FileName, std::ios::binary) << bad;
+        book.RecordWin(key, "one.qulev", {3, 9, {"right"}});
+    }
+    std::set<std::string> aside;
+    for (const QString& file : QDir(dir.path()).entryList({QStringLiteral("records.txt.unreadable-*")}))
+        aside.insert(ReadFileBytes(home + file.toStdString(), 1 << 20));
+    EXPECT_EQ(aside, (std::set<std::string>{"first bad file", "second bad file"}));
+}
+
+TEST(Records, ALockHeldElsewhereMakesTheRecordWaitOrGiveUpWhenAsked)
+{
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString() + "/";
+    const std::string key = Key(LevelLines("One", "p ba  "));
+    RecordBook book(home);
+    book.RecordWin(key, "one.qulev", {9, 9, {"right"}});
+    const int held = ::open((home + "records.lock").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::thread waiting([&] {
+        book.RecordWin(key, "one.qulev", {5, 5, {"right"}}, &cancel);
+        done = true;
+    });
+    QTest::qWait(200);
+    EXPECT_FALSE(done);
+    ::flock(held, LOCK_UN);
+    waiting.join();
+    EXPECT_EQ(book.ReadAll().at(key).steps, 5);
+    // asked to stop while the lock is held: nothing is written
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    cancel = true;
+    EXPECT_THROW(book.RecordWin(key, "one.qulev", {2, 2, {"right"}}, &cancel), PlatformError);
+    ::close(held);
+    EXPECT_EQ(book.ReadAll().at(key).steps, 5);
+}
+
+class RecordsInTheGame : public GameFixture {
+protected:
+    // Holds the records' lock as another game would.
+    int HoldLock() const
+    {
+        const std::string directory = UserRecordsDirectory();
+        QDir().mkpath(QString::fromStdString(directory));
+        const int fd = ::open((directory + "records.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+        return fd;
+    }
+};
+
+TEST_F(RecordsInTheGame, AWinWhileAnotherGameHoldsTheLockLeavesTheWindowFreeAndIsRecordedLater)
+{
+    WriteLevel("one.qulev", "One", {"wwwwwww", "wp b aw", "wwwwwww"});
+    const int held = HoldLock();
+    auto w = Start({Path("one.qulev")});
+    for (int i = 0; i < 3; ++i)
+        Press(w.get(), Qt::Key_Right);
+    EXPECT_EQ(w->Mode, TformMain::Finished); // the window answered at once
+    EXPECT_TRUE(w->RecordsBusy());
+    // leaving the level stops its optimum search, not its record
+    w->ShowMenu();
+    EXPECT_EQ(w->Mode, TformMain::Menu);
+    ::close(held);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->RecordsBusy(), 10000);
+    const auto all = w->Records.ReadAll();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all.begin()->second.steps, 3);
+    EXPECT_EQ(all.begin()->second.optimum, 0);
+}
 
 TEST_F(RecordsInTheGame, AWonLevelsRowCarriesItsRecordAfterARestartUntilTheLevelIsEdited)
 {

@@ -26,6 +26,7 @@ QStringList ScriptedDialogs::Texts() const
 
 ConfirmAnswer ScriptedDialogs::Confirm(const QString& text, ConfirmButtons buttons)
 {
+    const OpenBox open;
     shown.push_back({QStringLiteral("confirm"), CaptionConfirm, text, buttons, {}, {}});
     if (confirmAnswers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
@@ -38,6 +39,7 @@ ConfirmAnswer ScriptedDialogs::Confirm(const QString& text, ConfirmButtons butto
 
 void ScriptedDialogs::Inform(const QString& text)
 {
+    const OpenBox open;
     shown.push_back({QStringLiteral("inform"), CaptionInformation, text, {}, {}, {}});
     if (whileInformOpen)
         whileInformOpen();
@@ -45,6 +47,7 @@ void ScriptedDialogs::Inform(const QString& text)
 
 void ScriptedDialogs::ShowError(const QString& caption, const QString& text)
 {
+    const OpenBox open;
     shown.push_back({QStringLiteral("error"), caption, text, {}, {}, {}});
     if (whileInformOpen)
         whileInformOpen();
