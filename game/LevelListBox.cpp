@@ -36,6 +36,12 @@ void LevelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect textRect = option.rect.adjusted(4, 4, 0, 0);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
+    // The mark, in the row's own text colour: a tick, or a star for the
+    // fewest moves.
+    if (const int mark = index.data(MarkRole).toInt(); mark != NoMark) {
+        const QString sign = mark == SolvedOptimally ? QStringLiteral("\u2605") : QStringLiteral("\u2713");
+        painter->drawText(option.rect.adjusted(0, 4, -8, 0), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, sign);
+    }
     if (option.state & QStyle::State_HasFocus) {
         QPen dotted(text, 1, Qt::DotLine);
         painter->setPen(dotted);

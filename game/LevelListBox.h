@@ -25,6 +25,10 @@ class LevelRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     static constexpr int RowHeight = 25;
+    // A row's mark (off by default): drawn at the row's right end, beside
+    // the title; a row without one is drawn as it always was.
+    static constexpr int MarkRole = Qt::UserRole + 1;
+    enum Mark { NoMark = 0, Solved = 1, SolvedOptimally = 2 };
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

@@ -133,6 +133,7 @@ TformMain::~TformMain()
 {
     StopHint();
     StopRecords();
+    delete helpWindow.data();
 }
 
 void TformMain::CreateControls()
@@ -248,6 +249,22 @@ void TformMain::CreateActions()
     actionRedo = makeAction(QStringLiteral("Redo"), &TformMain::actionRedoExecute);
     actionHint = makeAction(QStringLiteral("Hint"), &TformMain::actionHintExecute);
     actionHint->setAutoRepeat(false);
+    actionHelpWindow = makeAction(QStringLiteral("Help"), &TformMain::actionHelpWindowExecute);
+    actionHelpWindow->setShortcut(QKeySequence(Qt::Key_F1));
+    actionMarks = makeAction(QStringLiteral("Marks"), &TformMain::actionMarksExecute);
+    actionMarks->setShortcut(QKeySequence(Qt::Key_P));
+    actionNextLevel = makeAction(QStringLiteral("Next level"), &TformMain::actionNextLevelExecute);
+    actionNextLevel->setShortcut(QKeySequence(Qt::Key_N));
+    for (int zoom = 1; zoom <= 3; ++zoom) {
+        QAction*& action = actionZoom[std::size_t(zoom - 1)];
+        action = new QAction(QStringLiteral("Zoom %1").arg(zoom), this);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + zoom)));
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, zoom] { RunHandler([&] { ZoomTo(zoom); }); });
+    }
+    for (QAction* action : {actionHelpWindow, actionMarks, actionNextLevel})
+        action->setAutoRepeat(false);
     walkTimer_ = new QTimer(this);
     walkTimer_->setTimerType(Qt::PreciseTimer);
     connect(walkTimer_, &QTimer::timeout, this, [this] { RunHandler([&] { WalkStep(); }); });
@@ -280,6 +297,7 @@ void TformMain::FormCreate()
     MoveLog.clear();
     Replaying = false;
     titleCollation_ = MakeTitleCollation();
+    Settings = ReadPlayerSettings(UserRecordsDirectory());
 }
 
 void TformMain::showEvent(QShowEvent* event)
@@ -431,6 +449,7 @@ void TformMain::DoFormHelp()
         QStringLiteral("A click on the board walks there; a click on a box next to the player pushes it."),
         QStringLiteral("H makes the first move of a shortest solution from where you stand, or says how many "
                        "steps to take back when the level cannot be won any more."),
+        QStringLiteral("F1 shows the help: every key, the one-way tiles, the hint and the records."),
     };
     Dialogs().Inform(lines.join(QStringLiteral("\r\n")));
 }
@@ -960,17 +979,81 @@ void TformMain::StopRecords()
     recordsWorker_.reset();
 }
 
+// ---- Help, marks, zoom, the next level -----------------------------------------
+
+void TformMain::actionHelpWindowExecute()
+{
+    // A window of its own (no parent): its keys are its own, Escape closes it.
+    if (!helpWindow)
+        helpWindow = new HelpWindow(AppDir, UserRecordsDirectory(), nullptr);
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
+}
+
+void TformMain::actionMarksExecute()
+{
+    Settings.marks = !Settings.marks;
+    try {
+        WritePlayerSettings(UserRecordsDirectory(), Settings);
+    } catch (const std::exception&) {
+        // kept for this run only
+    }
+    ShowRecords();
+}
+
+void TformMain::ZoomTo(int zoom)
+{
+    if (Mode != Menu || zoom == Settings.zoom || UserRecordsDirectory().empty())
+        return;
+    Settings.zoom = zoom;
+    try {
+        WritePlayerSettings(UserRecordsDirectory(), Settings);
+    } catch (const std::exception&) {
+        return; // not kept: the window stays as it is
+    }
+    if (StartAnew)
+        StartAnew();
+}
+
+void TformMain::actionNextLevelExecute()
+{
+    if (Mode != Finished)
+        return;
+    // The level after this one in the list's order, started as a double
+    // click on its row starts it.
+    if (listBoxLevels->count() == 0)
+        FillLevelList();
+    int row = -1;
+    for (int i = 0; i < listBoxLevels->count() && row < 0; ++i)
+        if (RowPath(i) == LevelFile)
+            row = i;
+    if (row < 0 || row + 1 >= listBoxLevels->count())
+        return;
+    listBoxLevels->setCurrentRow(row + 1);
+    listBoxLevels->item(row + 1)->setSelected(true);
+    StartSelectedLevel();
+}
+
 void TformMain::ShowRecords()
 {
     const std::map<std::string, LevelRecord> records = Records.ReadAll();
     for (int row = 0; row < listBoxLevels->count(); ++row) {
-        QString text;
+        const LevelRecord* record = nullptr;
         if (!records.empty())
             if (const std::optional<std::string> key = levelKeys_.Of(RowPath(row)))
                 if (const auto at = records.find(*key); at != records.end())
-                    text = QString::fromStdString(RecordText(at->second));
+                    record = &at->second;
+        const QString text = record ? QString::fromStdString(RecordText(*record)) : QString();
         QListWidgetItem* item = listBoxLevels->item(row);
         item->setToolTip(text);
         item->setData(Qt::AccessibleDescriptionRole, text);
+        // The marks, when the player asked for them: solved, or solved in
+        // the fewest moves.
+        int mark = LevelRowDelegate::NoMark;
+        if (Settings.marks && record)
+            mark = record->optimum > 0 && record->steps == record->optimum ? LevelRowDelegate::SolvedOptimally
+                                                                           : LevelRowDelegate::Solved;
+        item->setData(LevelRowDelegate::MarkRole, mark);
     }
 }

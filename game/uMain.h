@@ -12,14 +12,19 @@
 #include "platform/Picture.h"
 #include "solver/Hint.h"
 #include "records/LevelKey.h"
+#include "game/HelpWindow.h"
 #include "game/SerialWorker.h"
+#include "records/PlayerSettings.h"
 #include "records/RecordBook.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -200,6 +205,25 @@ public:
     // record in its tooltip and accessible description only.
     tamblox::RecordBook Records{tamblox::UserRecordsDirectory()};
     void ShowRecords();
+
+    // Beyond the described keys: F1 the help window, P the marks of the
+    // levels solved in the list, Ctrl+1, Ctrl+2, Ctrl+3 the window's zoom
+    // (in the level list: the window starts anew at the new size), N after
+    // a win the next level of the list. The marks and the zoom are kept
+    // across starts beside the records.
+    QAction* actionHelpWindow = nullptr;
+    QAction* actionMarks = nullptr;
+    QAction* actionNextLevel = nullptr;
+    std::array<QAction*, 3> actionZoom{};
+    void actionHelpWindowExecute();
+    void actionMarksExecute();
+    void actionNextLevelExecute();
+    void ZoomTo(int zoom);
+    QPointer<HelpWindow> helpWindow;
+    tamblox::PlayerSettings Settings;
+    // Starts the program anew with the same command line (the zoom takes
+    // effect at the start); tests put their own here.
+    std::function<void()> StartAnew;
     // Wins are recorded by a worker of their own, one after another, each
     // followed by the checker's search for the level's optimum (cancelled
     // when its level is left): a records lock that another program holds

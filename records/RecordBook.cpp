@@ -72,9 +72,9 @@ private:
     int fd_;
 };
 
-// Makes the directory and any missing above it (a new account may have no
-// configuration directory yet), each for the user alone.
-void MakeDirectory(const std::string& path)
+} // namespace
+
+void MakePrivateDirectory(const std::string& path)
 {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         if (::mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
@@ -82,6 +82,8 @@ void MakeDirectory(const std::string& path)
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         throw PlatformError(FileCreateErrorText(path, errno));
 }
+
+namespace {
 
 // Renames what is at `path` to path.unreadable-TIME (-2, -3 ... when that
 // is taken): never over anything already there.
@@ -105,7 +107,7 @@ void MakeLogsDirectory(const std::string& folder)
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()))
         PutAside(path);
-    MakeDirectory(path);
+    MakePrivateDirectory(path);
 }
 
 // The records of the file at `path`: none when there is no file; nothing
@@ -162,7 +164,7 @@ std::map<std::string, LevelRecord> RecordBook::ReadAll() const
 template <typename Change>
 LevelRecord RecordBook::Update(const std::string& key, Change change, const std::atomic<bool>* cancel)
 {
-    MakeDirectory(directory_);
+    MakePrivateDirectory(directory_);
     RecordsLock lock(directory_ + "records.lock", cancel);
     const std::string path = directory_ + FileName;
     std::optional<std::map<std::string, LevelRecord>> read = ReadRecordsFile(path);

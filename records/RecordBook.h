@@ -26,6 +26,11 @@ namespace tamblox {
 // empty when the home directory is not known either.
 std::string UserRecordsDirectory();
 
+// Makes the directory and any missing above it (a new account may have no
+// configuration directory yet), each for the user alone. Throws
+// PlatformError.
+void MakePrivateDirectory(const std::string& path);
+
 class RecordBook {
 public:
     // directory: where the records file and the logs folder are (made when

@@ -85,11 +85,16 @@ TextLines RecordsLines(const std::map<std::string, LevelRecord>& records)
     const bool hinted = std::any_of(records.begin(), records.end(), [](const auto& r) { return r.second.hints > 0; });
     TextLines lines{hinted ? HeaderWithHints : Header};
     for (const auto& [key, r] : records) {
-        std::string line = key + "\t" + std::to_string(r.steps) + "\t" + r.stepsLog + "\t" + std::to_string(r.seconds)
-                           + "\t" + r.timeLog + "\t" + std::to_string(r.optimum);
-        if (hinted)
-            line += "\t" + std::to_string(r.hintedSteps) + "\t" + std::to_string(r.hints);
-        lines.push_back(line);
+        std::vector<std::string> fields{key, std::to_string(r.steps), r.stepsLog, std::to_string(r.seconds), r.timeLog,
+                                        std::to_string(r.optimum)};
+        if (hinted) {
+            fields.push_back(std::to_string(r.hintedSteps));
+            fields.push_back(std::to_string(r.hints));
+        }
+        std::string line = fields[0];
+        for (std::size_t i = 1; i < fields.size(); ++i)
+            line.append("\t").append(fields[i]);
+        lines.push_back(std::move(line));
     }
     return lines;
 }
