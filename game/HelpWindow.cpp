@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QShortcut>
@@ -70,8 +71,15 @@ HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir
         } catch (const std::exception&) {
             continue; // the help goes on without the picture
         }
+        // Drawn as on the board, without its see-through colour.
+        QPixmap tile(picture.Width(), picture.Height());
+        tile.fill(Qt::transparent);
+        picture.transparent = true;
+        QPainter painter(&tile);
+        picture.Draw(painter, 0, 0);
+        painter.end();
         auto* image = new QLabel(content);
-        image->setPixmap(QPixmap::fromImage(picture.Image()));
+        image->setPixmap(tile);
         image->setAccessibleName(QStringLiteral("One-way tile %1").arg(QLatin1String(ways[d])));
         tiles->addWidget(image, 0, d, Qt::AlignHCenter);
         tiles->addWidget(new QLabel(QLatin1String(ways[d]), content), 1, d, Qt::AlignHCenter);
@@ -101,10 +109,10 @@ HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
     outer->addWidget(scroll);
-    content->setMinimumWidth(440);
-    resize(480, 560);
+    resize(500, 600);
     // Escape closes it (a dialog's own key); nothing of the game changes.
 }
