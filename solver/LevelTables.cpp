@@ -38,10 +38,11 @@ bool SplitLevel(const BoardCells& cells, int playerCell, LevelTables& level, Pos
         remark = "the level has no player";
         return false;
     }
-    if (players > 1) {
-        remark = "the level has " + std::to_string(players) + " player cells";
-        return false;
-    }
+    // Several player cells: the game starts from the last, and so does the
+    // check.
+    std::string several;
+    if (players > 1)
+        several = "the level has " + std::to_string(players) + " player cells: the game starts from the last one";
     if (level.boxCount < level.aimCount) {
         remark = Plural(level.boxCount, "box", "boxes") + " for " + Plural(level.aimCount, "aim", "aims");
         return false;
@@ -51,6 +52,8 @@ bool SplitLevel(const BoardCells& cells, int playerCell, LevelTables& level, Pos
     else if (goals == level.aimCount)
         remark = "every aim is covered at the start: the game counts the level as won at the first push "
                  "against a box";
+    if (!several.empty())
+        remark = remark.empty() ? several : several + "; " + remark;
     SetPlayer(start, player);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "solver/Search.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace tamblox {
@@ -17,6 +18,17 @@ namespace {
 std::string Plural(int n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The remark on the level as a sentence of its own after the answer, or
+// nothing.
+std::string Note(const SolveResult& result)
+{
+    if (result.problem.empty())
+        return {};
+    std::string note = result.problem;
+    note[0] = char(std::toupper(static_cast<unsigned char>(note[0])));
+    return " " + note + ".";
 }
 
 } // namespace
@@ -127,15 +139,10 @@ std::string VerdictText(const SolveResult& result)
         const std::string pushes = Plural(result.pushes, "push", "pushes");
         std::string text = result.optimised == Optimise::Pushes ? "Solvable in " + pushes + " (" + moves + ")."
                                                                 : "Solvable in " + moves + " (" + pushes + ").";
-        if (!result.problem.empty()) {
-            std::string note = result.problem;
-            note[0] = char(note[0] - 'a' + 'A');
-            text += " " + note + ".";
-        }
-        return text;
+        return text + Note(result);
     }
     case Verdict::NoSolution:
-        return "No solution exists.";
+        return "No solution exists." + Note(result);
     case Verdict::GaveUp: {
         std::string text = "Gave up after " + std::to_string(result.states) + " states";
         if (!result.limit.empty())

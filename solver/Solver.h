@@ -69,8 +69,9 @@ struct SolveResult {
 // The cells of a level as a level file holds them (player cells as
 // cePlayer, as ReadBoardRows gives them; the editor's grid is the same).
 //
-// Structural checks come first: no player, more than one player cell, fewer
-// boxes than aims give Invalid at once. A level without an uncovered aim
+// Structural checks come first: no player or fewer boxes than aims give
+// Invalid at once. With several player cells the game starts from the last
+// one, and so does the check; `problem` says so. A level without an uncovered aim
 // (no aim at all, or every aim already under a box) is won in the game by
 // the first push against a box that is not on the board's edge in that
 // direction; the search finds the shortest way to that push and says so in

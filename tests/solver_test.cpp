@@ -110,7 +110,10 @@ TEST(Solver, SmallLevelsWithKnownAnswers)
         {"walk round the box, then push twice", {"wwwwwww", "w     w", "w bpa w", "w  ww w", "wwwwwww"},
          Verdict::Solved, 6, 2},
         {"no player", {"wwwww", "w baw", "wwwww"}, Verdict::Invalid, 0, 0, "the level has no player"},
-        {"two players", {"wwwwww", "wpbapw", "wwwwww"}, Verdict::Invalid, 0, 0, "the level has 2 player cells"},
+        // the game starts from the last player cell, and so does the check
+        {"two players", {"wwwwww", "wpbapw", "wwwwww"}, Verdict::NoSolution, 0, 0, "the level has 2 player cells"},
+        {"two players, the last behind the box", {"wwwwwww", "wpabp w", "wwwwwww"}, Verdict::Solved, 1, 1,
+         "the level has 2 player cells: the game starts from the last one"},
         {"fewer boxes than aims", {"wwwwwww", "wpbaa w", "wwwwwww"}, Verdict::Invalid, 0, 0, "1 box for 2 aims"},
         {"box in a corner", {"wwwww", "wb pw", "w  aw", "wwwww"}, Verdict::NoSolution},
         {"box along a wall without an aim", {"wwwwwww", "w  b  w", "w p  aw", "wwwwwww"}, Verdict::NoSolution},
@@ -277,7 +280,10 @@ TEST(Solver, VerdictTexts)
     r.problem = "3 boxes for 4 aims";
     EXPECT_EQ(VerdictText(r), "This level cannot be solved: 3 boxes for 4 aims.");
     r.verdict = Verdict::NoSolution;
+    r.problem.clear();
     EXPECT_EQ(VerdictText(r), "No solution exists.");
+    r.problem = "the level has 2 player cells: the game starts from the last one";
+    EXPECT_EQ(VerdictText(r), "No solution exists. The level has 2 player cells: the game starts from the last one.");
 }
 
 // ---- the command line ---------------------------------------------------------------
