@@ -29,20 +29,29 @@ fi
 prefix=$(realpath -m -- "$prefix")
 programs=$prefix/lib/quorvane-tamblox
 manifest=$programs/.install-manifest
-if [ ! -f "$manifest" ]; then
+# What an uninstall without --purge kept: the directories the install made,
+# so that a later --purge still takes them.
+kept=$programs/.install-kept
+if [ ! -f "$manifest" ] && ! { $purge && [ -f "$kept" ] && [ ! -L "$kept" ]; }; then
     echo "uninstall.sh: nothing installed in $prefix (no $manifest)" >&2
     exit 1
 fi
 
 records=$(mktemp -d)
 trap 'rm -rf -- "$records"' EXIT
-cp -- "$manifest" "$records/manifest"
+if [ -f "$manifest" ]; then
+    cp -- "$manifest" "$records/manifest"
+else
+    : > "$records/manifest"
+fi
 if [ -f "$programs/.install-dirs" ]; then
     cp -- "$programs/.install-dirs" "$records/dirs"
+elif [ -f "$kept" ]; then
+    cp -- "$kept" "$records/dirs"
 else
     : > "$records/dirs"
 fi
-rm -f -- "$manifest" "$programs/.install-dirs"
+rm -f -- "$manifest" "$programs/.install-dirs" "$kept"
 
 while IFS= read -r line; do
     hash=$(manifest_hash "$line")
@@ -63,5 +72,6 @@ LC_ALL=C sort -r -- "$records/dirs" | while IFS= read -r dir; do
     rmdir -- "$dir" 2>/dev/null || true
 done
 if [ -d "$programs" ]; then
+    cp -- "$records/dirs" "$kept"
     echo "uninstall.sh: kept your own files in $programs (--purge removes them)"
 fi

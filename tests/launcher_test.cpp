@@ -325,14 +325,18 @@ TEST(Uninstall, APrefixHoldingSpacesAndQuotesLosesExactlyWhatTheInstallLaid)
     ASSERT_EQ(run.code, 0) << run.errors;
     EXPECT_NE(run.errors.find("kept " + (programs / "level03.qulev").string()), std::string::npos) << run.errors;
     std::vector<fs::path> expected = before;
-    for (const fs::path& kept : {programs, programs / "level03.qulev", programs / "mine.qulev"})
+    for (const fs::path& kept : {programs, programs / "level03.qulev", programs / "mine.qulev", programs / ".install-kept"})
         expected.push_back(kept);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Tree(prefix), expected);
 
-    // --purge takes the user's files too, and the directories the install made
+    // --purge after it takes what it kept, and the directories the install made
+    run = RunScript(scripts + "uninstall.sh", {QString::fromStdString(prefix.string()), QStringLiteral("--purge")});
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(Tree(prefix), before);
     run = RunScript(scripts + "uninstall.sh", {QString::fromStdString(prefix.string()), QStringLiteral("--purge")});
     EXPECT_EQ(run.code, 1); // nothing installed any more
+    // --purge at once takes the user's files too
     ASSERT_EQ(RunScript(scripts + "install.sh", {QStringLiteral(TAMBLOX_BUILD_DIR), QString::fromStdString(prefix.string())}).code, 0);
     run = RunScript(scripts + "uninstall.sh", {QString::fromStdString(prefix.string()), QStringLiteral("--purge")});
     EXPECT_EQ(run.code, 0) << run.errors;
