@@ -1,6 +1,8 @@
 #include "levelfile/PlainNotation.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace tamblox {
 
@@ -234,7 +236,56 @@ std::optional<PlainBoard> PlainLevelToBoard(const PlainLevel& level, std::string
         problem = "the level has no player";
         return std::nullopt;
     }
+    board.width = int(width);
+    board.height = int(height);
     return board;
+}
+
+void CentreOnBoard(PlainBoard& board)
+{
+    const int dx = (BoardColumns - board.width) / 2, dy = (BoardRows - board.height) / 2;
+    BoardCells moved;
+    moved.fill(ceFloor);
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width; ++x)
+            moved[std::size_t(CellIndex(x + dx, y + dy))] = board.cells[std::size_t(CellIndex(x, y))];
+    board.cells = moved;
+    // A flood over the cells that are no wall, from a start set.
+    auto flood = [&](std::vector<int> cells, auto passable) {
+        std::array<bool, CellCount> reached{};
+        for (int cell : cells)
+            reached[std::size_t(cell)] = true;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const int x = cells[i] % BoardColumns, y = cells[i] / BoardColumns;
+            const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+            for (const auto& [nx, ny] : next) {
+                if (nx < 0 || nx >= BoardColumns || ny < 0 || ny >= BoardRows)
+                    continue;
+                const int n = CellIndex(nx, ny);
+                if (!reached[std::size_t(n)] && passable(n)) {
+                    reached[std::size_t(n)] = true;
+                    cells.push_back(n);
+                }
+            }
+        }
+        return reached;
+    };
+    std::vector<int> players, edge;
+    for (int cell = 0; cell < CellCount; ++cell) {
+        if (board.cells[std::size_t(cell)] == cePlayer)
+            players.push_back(cell);
+        const int x = cell % BoardColumns, y = cell / BoardColumns;
+        if ((x == 0 || y == 0 || x == BoardColumns - 1 || y == BoardRows - 1) && board.cells[std::size_t(cell)] == ceFloor)
+            edge.push_back(cell);
+    }
+    const auto reachable = flood(players, [&](int cell) { return board.cells[std::size_t(cell)] != ceWall; });
+    std::erase_if(edge, [&](int cell) { return reachable[std::size_t(cell)]; });
+    const auto outside = flood(edge, [&](int cell) {
+        return board.cells[std::size_t(cell)] == ceFloor && !reachable[std::size_t(cell)];
+    });
+    for (int cell = 0; cell < CellCount; ++cell)
+        if (outside[std::size_t(cell)])
+            board.cells[std::size_t(cell)] = ceWall;
 }
 
 std::optional<std::string> BoardToPlainText(const std::string& title, const BoardCells& cells)

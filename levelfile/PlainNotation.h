@@ -73,8 +73,16 @@ std::optional<PlainLevel> FirstPlainLevel(std::string_view text);
 struct PlainBoard {
     BoardCells cells{};
     int lostAims = 0;
+    int width = 0, height = 0; // the map's size on the board
 };
 std::optional<PlainBoard> PlainLevelToBoard(const PlainLevel& level, std::string& problem);
+
+// The map moved to the middle of the board (the odd cell to the left and
+// top), and the floor outside its walls made wall, as a designer draws a
+// level smaller than the board: the cells the player cannot reach that the
+// board's edge reaches over floor. The puzzle stays the same: nothing can
+// ever reach those cells.
+void CentreOnBoard(PlainBoard& board);
 
 // The level as such text, which the readers above and other programs give
 // back as the same cells and title (a title without blanks at its ends):

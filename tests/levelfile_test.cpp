@@ -733,3 +733,39 @@ TEST(PlainLevels, OntoTheBoardAndBack)
     cells[5] = ceOneDirUp;
     EXPECT_FALSE(BoardToPlainText("T", cells));
 }
+
+TEST(CentreOnBoard, MiddleOfTheBoardWallsOutsideAndNothingThePlayerOrABoxCanReach)
+{
+    struct Case {
+        const char* name;
+        std::string map;
+        std::vector<std::string> rows; // the board after, as level-file rows
+    };
+    const Case cases[] = {
+        {"small, walled round", "#####\n#@$.#\n#####\n",
+         {"wwwwwwwwww", "wwwwwwwwww", "wwwwwwwwww", "wwwwwwwwww", "wwwpbawwww", "wwwwwwwwww", "wwwwwwwwww",
+          "wwwwwwwwww", "wwwwwwwwww", "wwwwwwwwww"}},
+        // a pocket inside the walls that nobody reaches stays as it is
+        {"a pocket inside", "######\n#@$.##\n###  #\n######\n",
+         {"wwwwwwwwww", "wwwwwwwwww", "wwwwwwwwww", "wwwwwwwwww", "wwwpbawwww", "wwwww  www", "wwwwwwwwww",
+          "wwwwwwwwww", "wwwwwwwwww", "wwwwwwwwww"}},
+        // open to the board's edge: the floor the player reaches stays floor
+        {"open", "@$. #\n#####\n",
+         {"          ", "          ", "          ", "          ", "  pba w   ", "  wwwww   ", "          ",
+          "          ", "          ", "          "}},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        std::optional<PlainBoard> board = PlainLevelToBoard(*FirstPlainLevel(c.map), problem);
+        ASSERT_TRUE(board) << c.name << ": " << problem;
+        CentreOnBoard(*board);
+        std::vector<std::string> rows;
+        for (int y = 0; y < BoardRows; ++y) {
+            std::string row;
+            for (int x = 0; x < BoardColumns; ++x)
+                row += CharFromCell(board->cells[std::size_t(CellIndex(x, y))]);
+            rows.push_back(row);
+        }
+        EXPECT_EQ(rows, c.rows) << c.name;
+    }
+}

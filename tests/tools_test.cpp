@@ -37,15 +37,25 @@ TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
     EXPECT_NE(result.output.find("1: 0001 AB first.qulev: Solvable in 1 move (1 push)."), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("2 (line 7): skipped: the level is 12 by 3 cells, larger than 10 by 10"), std::string::npos);
     EXPECT_NE(result.output.find("3 (line 12): skipped: the level has no player"), std::string::npos);
-    EXPECT_NE(result.output.find("4: 0004 Plus.qulev (the player stood on an aim; that aim is lost)"), std::string::npos);
-    EXPECT_NE(result.output.find("4 levels: 2 written, 2 skipped, 2 of them solvable"), std::string::npos);
-    // read back as the game reads it
+    // a player on an aim would lose the aim: another puzzle, not written
+    EXPECT_NE(result.output.find("4 (line 17): skipped: the player stands on an aim"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("4 levels: 1 written, 3 skipped, 1 of them solvable"), std::string::npos);
+    // read back as the game reads it: in the middle of the board, walls outside
     const TextLines first = ReadTextLines(dir + "out/0001 AB first.qulev", LevelFileLimit);
     EXPECT_EQ(first[0], "A/B: \"first\"");
     const GameBoard board = ReadGameBoard(first);
     EXPECT_EQ(board.aims, 1);
-    EXPECT_EQ(std::make_pair(board.playerX, board.playerY), std::make_pair(1, 1));
-    EXPECT_EQ(board.cells[CellIndex(2, 1)], ceBox);
+    EXPECT_EQ(std::make_pair(board.playerX, board.playerY), std::make_pair(3, 4));
+    EXPECT_EQ(board.cells[CellIndex(4, 4)], ceBox);
+    EXPECT_EQ(std::count(board.cells.begin(), board.cells.end(), ceWall), 100 - 3);
+    // as before, on request: the "+" level written with its aim lost, and
+    // the top-left placing
+    const CommandRun asBefore = run("'" + dir + "collection.txt' '" + dir + "before' --player-on-aim-as-player --top-left");
+    EXPECT_NE(asBefore.output.find("4: 0004 Plus.qulev (the player stood on an aim; that aim is lost"), std::string::npos)
+        << asBefore.output;
+    const GameBoard topLeft = ReadGameBoard(ReadTextLines(dir + "before/0001 AB first.qulev", LevelFileLimit));
+    EXPECT_EQ(std::make_pair(topLeft.playerX, topLeft.playerY), std::make_pair(1, 1));
+    EXPECT_EQ(topLeft.cells[CellIndex(9, 9)], ceFloor);
     EXPECT_EQ(run("'" + dir + "missing.txt' '" + dir + "out'").code, 1);
     EXPECT_EQ(run("").code, 2);
     // checked on several threads: the same lines in the same order

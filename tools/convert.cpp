@@ -55,10 +55,16 @@ constexpr const char* UsageText =
     "  --jobs N                check on N threads (default: one a core)\n"
     "  --max-files N           refuse a collection that would make more files (100000)\n"
     "  --force                 replace files of the same name in OUTDIR\n"
+    "  --player-on-aim-as-player  write a level with \"+\" (the player on an aim) with the\n"
+    "                          player on floor: a different puzzle, one aim fewer\n"
+    "  --top-left              a level smaller than the board in its top-left corner,\n"
+    "                          not in the middle with walls outside\n"
     "  --help, --version       say so and end\n";
 
 struct Options {
     bool help = false, version = false;
+    bool playerOnAimAsPlayer = false; // write a "+" level anyway, its aim lost
+    bool topLeft = false;             // small levels where the map puts them
     std::string collection;
     std::string outDir;
     bool check = false;
@@ -97,6 +103,10 @@ std::optional<Options> ParseCommandLine(int argc, char* argv[], std::string& err
         }
         if (arg == "--check") {
             options.check = true;
+        } else if (arg == "--player-on-aim-as-player") {
+            options.playerOnAimAsPlayer = true;
+        } else if (arg == "--top-left") {
+            options.topLeft = true;
         } else if (arg == "--force") {
             options.force = true;
         } else if (arg == "--jobs") {
@@ -289,7 +299,16 @@ int main(int argc, char* argv[])
     ForEachPlainLevel(text, [&](PlainLevel&& level) {
         ++number;
         std::string problem;
-        const std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
+        std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
+        // A level file has no player on an aim: the level would lose that
+        // aim, and be another puzzle.
+        if (board && board->lostAims > 0 && !options->playerOnAimAsPlayer) {
+            board.reset();
+            problem = "the player stands on an aim (\"+\"), which a level file cannot hold; written with the player "
+                      "on floor it would be another puzzle (--player-on-aim-as-player writes it so)";
+        }
+        if (board && !options->topLeft)
+            CentreOnBoard(*board);
         if (!board) {
             rows.push_back({std::to_string(number) + " (line " + std::to_string(level.firstLine) + "): skipped: "
                                 + problem,
@@ -322,7 +341,7 @@ int main(int argc, char* argv[])
         if (level.titleCut)
             line += " (the title was cut to its first " + std::to_string(PlainTitleLimit) + " bytes)";
         if (board->lostAims > 0)
-            line += " (the player stood on an aim; that aim is lost)";
+            line += " (the player stood on an aim; that aim is lost: another puzzle)";
         rows.push_back({line, options->check ? std::optional<BoardCells>(board->cells) : std::nullopt});
         return true;
     });
