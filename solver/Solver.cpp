@@ -6,6 +6,7 @@
 #include "solver/GroupBound.h"
 #include "solver/LevelTables.h"
 #include "solver/Search.h"
+#include "solver/WhyNot.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,6 +47,8 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     auto done = [&](SolveResult result, const std::string& problem) {
         result.problem = problem;
         result.optimised = limits.optimise;
+        if (result.verdict == Verdict::NoSolution)
+            result.reason = ProvenReason(cells, playerCell).value_or(EverythingSearched);
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         return result;
     };
@@ -142,7 +145,7 @@ std::string VerdictText(const SolveResult& result)
         return text + Note(result);
     }
     case Verdict::NoSolution:
-        return "No solution exists." + Note(result);
+        return "No solution exists." + (result.reason.empty() ? std::string() : " " + result.reason) + Note(result);
     case Verdict::GaveUp: {
         std::string text = "Gave up after " + std::to_string(result.states) + " states";
         if (!result.limit.empty())

@@ -48,6 +48,9 @@ struct SolveResult {
     // Invalid: what is wrong ("3 boxes for 4 aims"). Solved: a remark on a
     // level the game counts as won at the first push, or empty.
     std::string problem;
+    // NoSolution: why, as a sentence: the simplest reason that could be
+    // proven (solver/WhyNot.h), else that every position was searched.
+    std::string reason;
     std::vector<Direction> moves; // the solution, one move word each
     int pushes = 0;
     // Positions stored: each one searched (its pushes tried). Those only

@@ -574,7 +574,7 @@ TEST_F(Commands, CheckLevelSaysWhetherAndHowWellTheLevelCanBeSolved)
           "w    bab w", "w     wpww"},
          "Solvable in 9 moves (4 pushes); in 2 pushes at best with 19 moves."},
         {{"wwwwww", "wpbaaw", "w a bw"}, "This level cannot be solved: 2 boxes for 3 aims."},
-        {{"wwwww", "wb pw", "w  aw"}, "No solution exists."},
+        {{"wwwww", "wb pw", "w  aw"}, "No solution exists. The box at column 1, row 1 can never reach an aim."},
         {{"wwwww", "w  bw", "w  aw"}, "This level cannot be solved: the level has no player."},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "solver/MatchingBound.h"
 #include "solver/Matching.h"
 #include "solver/Solver.h"
+#include "solver/WhyNot.h"
 #include "support/BoardText.h"
 #include "support/CommandRun.h"
 #include "support/ReferenceSearch.h"
@@ -812,4 +813,77 @@ TEST(Solver, OptimalInPushesThenMovesWhenAskedOnRandomLevels)
     EXPECT_GT(solved, 30);
     EXPECT_GT(cheaperInPushes, 0); // the two measures differ somewhere
     EXPECT_EQ(VerdictText(SolveLevel(Board({"wwwwwww", "wpb  aw", "wwwwwww"}), byPushes)), "Solvable in 3 pushes (3 moves).");
+}
+
+// ---- why a level can never be won ------------------------------------------------------
+
+TEST(WhyNot, EachReasonWhereItIsTheCause)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a box in a corner", {"wwwww", "wb pw", "w  aw"}, "The box at column 1, row 1 can never reach an aim."},
+        {"a one-way tile the wrong way", {"wwwwwwwww", "wp  b u aw"},
+         "The box at column 4, row 1 can never reach an aim: the one-way tiles on its way let it pass only the "
+         "other way."},
+        {"an aim shut in", {"wwwwwwww", "wp bb aw", "wwwwwwww", "wwawwwww"},
+         "The aim at column 2, row 3 can never get a box."},
+        {"two boxes for one aim", {"wwwwwwww", "wpbb aww", "wwwwwwww", "w b aaww"},
+         "The boxes can cover at most 2 of the 3 aims, each box an aim of its own."},
+        {"the player shut off", {"wwwwwww", "wpw   w", "www b w", "w   a w"},
+         "The player cannot reach a box it could push."},
+    };
+    for (const Case& c : cases) {
+        const BoardCells cells = Board(c.rows);
+        EXPECT_EQ(ProvenReason(cells).value_or("(none)"), c.reason) << c.name;
+        const SolveResult result = SolveLevel(cells);
+        ASSERT_EQ(result.verdict, Verdict::NoSolution) << c.name;
+        EXPECT_EQ(VerdictText(result), std::string("No solution exists. ") + c.reason) << c.name;
+    }
+    // where no such reason holds, the search speaks for itself: a room of
+    // the random ones that cannot be won for want of room to move
+    std::mt19937 random(2026);
+    bool searched = false;
+    for (int round = 0; round < 200 && !searched; ++round) {
+        const BoardCells cells = RandomRoom(random, round);
+        const SolveResult result = SolveLevel(cells);
+        if (result.verdict == Verdict::NoSolution && !ProvenReason(cells)) {
+            EXPECT_EQ(VerdictText(result), std::string("No solution exists. ") + EverythingSearched);
+            searched = true;
+        }
+    }
+    EXPECT_TRUE(searched);
+}
+
+TEST(WhyNot, NoLevelThatCanBeWonEverGetsAReason)
+{
+    std::mt19937 random(2027);
+    int solvable = 0;
+    for (int round = 0; round < 160; ++round) {
+        const BoardCells cells = RandomRoom(random, round);
+        if (SolveLevel(cells).verdict != Verdict::Solved)
+            continue;
+        ++solvable;
+        EXPECT_FALSE(ProvenReason(cells)) << round << ": " << *ProvenReason(cells);
+    }
+    EXPECT_GT(solvable, 40);
+    // both data sets: every level can be won
+    for (const char* set : {"dm-hard-000", "dm-unfiltered-test-000"}) {
+        const std::string text = ReadFileBytes(std::string(TAMBLOX_TEST_DATA_DIR) + "/levels/" + set + ".txt", 1 << 24);
+        int levels = 0;
+        ForEachPlainLevel(text, [&](PlainLevel&& level) {
+            std::string problem;
+            const std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
+            EXPECT_TRUE(board) << problem;
+            if (board) {
+                ++levels;
+                EXPECT_FALSE(ProvenReason(board->cells)) << set << " " << level.title;
+            }
+            return true;
+        });
+        EXPECT_EQ(levels, 1000) << set;
+    }
 }
