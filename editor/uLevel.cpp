@@ -15,7 +15,10 @@
 #include "platform/FileText.h"
 #include "platform/ProgramDir.h"
 #include "platform/uShellExecute.h"
+#include "platform/Wait.h"
 #include "platform/Windows.h"
+#include "rules/Moves.h"
+#include "rules/PlayLogLines.h"
 #include "solver/Solver.h"
 
 #include <QCheckBox>
@@ -27,6 +30,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,6 +95,26 @@ bool IsInputEvent(QEvent::Type type)
 
 int CellAt(int x, int y) { return CellIndex(CellOfPixel(x), CellOfPixel(y)); }
 
+
+// Sets a flag when Escape is pressed anywhere in the program while it lives.
+class EscapeStops : public QObject {
+public:
+    explicit EscapeStops(bool& stopped) : stopped_(stopped) { QCoreApplication::instance()->installEventFilter(this); }
+    ~EscapeStops() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            stopped_ = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool& stopped_;
+};
 
 } // namespace
 
@@ -233,7 +257,8 @@ void TformLevel::PaintGridLines(QPainter& canvas)
 
 void TformLevel::PaintCell(QPainter& canvas, int column, int row)
 {
-    if (const Picture* picture = formToolbar->PictureOf(Grid[CellIndex(column, row)]))
+    const BoardCells& cells = Showing ? *Showing : Grid;
+    if (const Picture* picture = formToolbar->PictureOf(cells[CellIndex(column, row)]))
         PaintCellPicture(canvas, *picture, column, row);
 }
 
@@ -404,6 +429,7 @@ void TformLevel::buttonSaveClick()
     if (!MayReplace(path))
         return;
     WriteTextLines(path, lines);
+    LevelPath = path;
 }
 
 std::optional<QString> TformLevel::ChooseLevelFile(int filterEntry)
@@ -443,6 +469,7 @@ void TformLevel::buttonLoadClick()
     for (std::size_t i = 0; i < 3; ++i)
         formToolbar->SetSwitch(i, formToolbar->Color(i) != clNone);
     Grid = ReadBoardRows(*lines);
+    LevelPath = ToLocalPath(OpenDialogFileName);
     pB->update();
 }
 
@@ -527,7 +554,23 @@ void TformLevel::buttonCheckClick()
     worker.join();
     if (result.verdict == Verdict::Cancelled)
         return;
-    Dialogs().Inform(QString::fromStdString(VerdictText(result, byPushes)));
+    const QString answer = QString::fromStdString(VerdictText(result, byPushes));
+    if (result.verdict != Verdict::Solved) {
+        Dialogs().Inform(answer);
+        return;
+    }
+    // The solution can be watched on the canvas, or kept as a play log.
+    switch (Dialogs().AskChoice(answer, {QStringLiteral("Show the solution"),
+                                         QStringLiteral("Save it as a play log"), QStringLiteral("OK")})) {
+    case 0:
+        ShowSolution(result.moves);
+        break;
+    case 1:
+        SaveSolution(result.moves);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- undo, redo and the clipboard ----------------------------------------------------------
@@ -627,19 +670,105 @@ void TformLevel::buttonPasteClick()
         Dialogs().Inform(QStringLiteral("The clipboard holds no level in the plain-text notation."));
         return;
     }
+    PlaceTextLevel(*level);
+}
+
+void TformLevel::PlaceTextLevel(const PlainLevel& level)
+{
     std::string problem;
-    const std::optional<PlainBoard> board = PlainLevelToBoard(*level, problem);
+    const std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
     if (!board) {
         Dialogs().Inform(QStringLiteral("This level cannot be pasted: %1.").arg(QString::fromStdString(problem)));
         return;
     }
     Grid = board->cells;
-    formToolbar->SetTitleBytes(level->title);
+    formToolbar->SetTitleBytes(level.title);
     SetDefaultColors();
     pB->update();
     if (board->lostAims > 0)
         Dialogs().Inform(QStringLiteral("The player stood on an aim (\"+\"), which a level here cannot hold: the "
                                         "player was placed there and the aim is lost."));
+}
+
+void TformLevel::buttonPickClick()
+{
+    FileDialogRequest request;
+    request.directory = OpenDialogFileName.isEmpty() ? FromLocalPath(AppDir) : QString();
+    request.filter = QStringLiteral("Collections of levels (*.txt)|*.txt|All files|*");
+    const std::optional<QString> chosen = Dialogs().OpenFileName(request);
+    if (!chosen)
+        return;
+    const std::vector<PlainLevel> levels = ReadPlainLevels(ReadFileBytes(ToLocalPath(*chosen), PlainLevelLimit));
+    if (levels.empty()) {
+        Dialogs().Inform(QStringLiteral("This file holds no level in the plain-text notation."));
+        return;
+    }
+    QStringList titles;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        titles << QStringLiteral("%1: %2").arg(i + 1).arg(TitleForDisplay(levels[i].title));
+    const std::optional<int> picked =
+        Dialogs().ChooseItem(QStringLiteral("Pick a level"),
+                             QStringLiteral("%1 levels in %2:").arg(levels.size()).arg(*chosen), titles);
+    if (picked && *picked >= 0 && std::size_t(*picked) < levels.size())
+        PlaceTextLevel(levels[std::size_t(*picked)]);
+}
+
+void TformLevel::ShowSolution(const std::vector<Direction>& moves)
+{
+    // Played by the rules on a copy, shown on the canvas at the replay's
+    // pace; the level itself is not touched. Escape stops it; the windows
+    // take no input meanwhile.
+    PlayState state = StartOf(GameBoardOf(Grid));
+    auto show = [&] {
+        BoardCells cells = state.board;
+        for (CellCode& c : cells)
+            if (IsBoxOnOneWay(c))
+                c = ceBox; // the palette has no picture of a box on a tile
+        cells[std::size_t(CellIndex(state.playerX, state.playerY))] = cePlayer;
+        Showing = cells;
+        pB->update();
+    };
+    bool stopped = false;
+    EscapeStops stop(stopped);
+    setEnabled(false);
+    formToolbar->setEnabled(false);
+    show();
+    for (Direction d : moves) {
+        WaitPumping(SolutionPause);
+        if (stopped || (formMenu && formMenu->Closing))
+            break;
+        ApplyMove(state, d);
+        show();
+    }
+    if (!stopped && !(formMenu && formMenu->Closing))
+        WaitPumping(SolutionPause);
+    Showing.reset();
+    setEnabled(true);
+    formToolbar->setEnabled(true);
+    pB->update();
+}
+
+void TformLevel::SaveSolution(const std::vector<Direction>& moves)
+{
+    // A play log names its level by file name, beside it.
+    if (LevelPath.empty()) {
+        Dialogs().Inform(QStringLiteral("Save the level first: a play log names the level file it belongs to."));
+        return;
+    }
+    FileDialogRequest request;
+    request.fileName = FromLocalPath(WithExtension(LevelPath, ".qulog"));
+    request.filter = QStringLiteral("Play log|*.qulog");
+    request.defaultSuffix = QStringLiteral("qulog");
+    const std::optional<QString> chosen = Dialogs().SaveFileName(request);
+    if (!chosen)
+        return;
+    const std::string path = WithExtension(ToLocalPath(*chosen), ".qulog");
+    if (!MayReplace(path))
+        return;
+    TextLines words;
+    for (Direction d : moves)
+        words.emplace_back(MoveWord(d));
+    WriteTextLines(path, BuildPlayLogLines(LevelPath, words));
 }
 
 void TformLevel::closeEvent(QCloseEvent* event)

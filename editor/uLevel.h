@@ -4,6 +4,7 @@
 
 #include "levelfile/CellCode.h"
 #include "levelfile/Colors.h"
+#include "levelfile/PlainNotation.h"
 #include "levelfile/TextLines.h"
 #include "rules/EditHistory.h"
 #include "solver/Solver.h"
@@ -96,6 +97,19 @@ public:
     void buttonRedoClick();
     void buttonCopyClick();
     void buttonPasteClick();
+    // Edit, Pick a level from a collection: a file in the plain-text
+    // notation lists its levels; the one chosen comes in as Paste brings it.
+    void buttonPickClick();
+    // The Check level answer's offers for a level that can be won: its
+    // solution played on the canvas (the level itself untouched), or kept
+    // as a play log beside the level's file.
+    void ShowSolution(const std::vector<tamblox::Direction>& moves);
+    void SaveSolution(const std::vector<tamblox::Direction>& moves);
+    int SolutionPause = 300; // milliseconds between the moves shown
+    // What the canvas shows instead of the level while a solution plays.
+    std::optional<tamblox::BoardCells> Showing;
+    // The level's file, once loaded or saved (a play log names it).
+    std::string LevelPath;
 
     // The level's 17 lines: the palette's title and colours, the grid.
     tamblox::TextLines LevelLines() const;
@@ -129,6 +143,7 @@ private:
     std::optional<tamblox::TextLines> StartFromChosenFile(int filterEntry, std::size_t limit, std::size_t maxLines);
     bool shownOnce_ = false;
     void RecordChange();
+    void PlaceTextLevel(const tamblox::PlainLevel& level);
     // Takes the latest state of `from` back onto the level, the level as it
     // was onto `to`.
 

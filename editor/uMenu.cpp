@@ -92,6 +92,7 @@ void TformMenu::CreateMenu()
     menuSpacerF = menuEdit->addSeparator();
     menuCopy = item(menuEdit, QStringLiteral("Copy level as text"), &TformMenu::menuCopyClick);
     menuPaste = item(menuEdit, QStringLiteral("Paste level from text"), &TformMenu::menuPasteClick);
+    menuPick = item(menuEdit, QStringLiteral("Pick a level from a collection"), &TformMenu::menuPickClick);
     // Unlike the other items these have the usual keys. They work while the
     // level or the toolbar window is active; in the title field the field's
     // own keys win (a line edit claims them first).
@@ -232,6 +233,7 @@ void TformMenu::menuUndoClick() { formLevel->buttonUndoClick(); }
 void TformMenu::menuRedoClick() { formLevel->buttonRedoClick(); }
 void TformMenu::menuCopyClick() { formLevel->buttonCopyClick(); }
 void TformMenu::menuPasteClick() { formLevel->buttonPasteClick(); }
+void TformMenu::menuPickClick() { formLevel->buttonPickClick(); }
 void TformMenu::menuExitClick() { close(); }
 
 QString TformMenu::AboutText()

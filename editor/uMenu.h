@@ -31,6 +31,7 @@ public:
     QAction* menuSpacerF = nullptr;
     QAction* menuCopy = nullptr;
     QAction* menuPaste = nullptr;
+    QAction* menuPick = nullptr;
     QMenu* menuOptions = nullptr;
     QAction* menuFill = nullptr;
     QAction* menuRound = nullptr;
@@ -62,6 +63,7 @@ public:
     void menuRedoClick();
     void menuCopyClick();
     void menuPasteClick();
+    void menuPickClick();
     void menuExitClick();
     void menuAboutClick();
 

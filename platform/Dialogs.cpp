@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -18,6 +22,9 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
+#include <vector>
 
 namespace tamblox {
 
@@ -257,6 +264,50 @@ void QtDialogService::WaitWithProgress(const QString& caption, const std::functi
     });
     timer.start();
     loop.exec();
+}
+
+int QtDialogService::AskChoice(const QString& text, const QStringList& buttons)
+{
+    const OpenBox open;
+    auto box = MakeInformationBox(text);
+    box->setStandardButtons(QMessageBox::NoButton);
+    std::vector<QAbstractButton*> pressed;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* button =
+            box->addButton(buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+        if (i == 0)
+            box->setDefaultButton(button);
+        pressed.push_back(button);
+    }
+    if (!buttons.isEmpty())
+        box->setEscapeButton(pressed.back());
+    ExecCentred(*box);
+    const auto at = std::find(pressed.begin(), pressed.end(), box->clickedButton());
+    return at == pressed.end() ? -1 : int(at - pressed.begin());
+}
+
+std::optional<int> QtDialogService::ChooseItem(const QString& caption, const QString& text, const QStringList& items)
+{
+    const OpenBox open;
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(text, &dialog);
+    auto* list = new QListWidget(&dialog);
+    list->addItems(items);
+    list->setCurrentRow(0);
+    label->setBuddy(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog.resize(360, 420);
+    if (ExecCentred(dialog) != QDialog::Accepted || list->currentRow() < 0)
+        return std::nullopt;
+    return list->currentRow();
 }
 
 } // namespace tamblox

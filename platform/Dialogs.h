@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -50,6 +51,13 @@ public:
     // and the box stays until poll says done.
     virtual void WaitWithProgress(const QString& caption, const std::function<bool(QString& text)>& poll,
                                   const std::function<void()>& cancel) = 0;
+    // An information box with buttons of the program's own (the first is
+    // the default, the last is pressed by Escape): the index of the button
+    // pressed, -1 when the box was closed.
+    virtual int AskChoice(const QString& text, const QStringList& buttons) = 0;
+    // A list to choose one item from, with OK and Cancel: its index, or
+    // nothing when cancelled.
+    virtual std::optional<int> ChooseItem(const QString& caption, const QString& text, const QStringList& items) = 0;
 };
 
 // The service in use: the Qt one unless a test installed its own.
@@ -90,6 +98,8 @@ public:
     std::optional<QColor> ChooseColor(const QColor& initial) override;
     void WaitWithProgress(const QString& caption, const std::function<bool(QString& text)>& poll,
                           const std::function<void()>& cancel) override;
+    int AskChoice(const QString& text, const QStringList& buttons) override;
+    std::optional<int> ChooseItem(const QString& caption, const QString& text, const QStringList& items) override;
 };
 
 } // namespace tamblox

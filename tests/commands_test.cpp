@@ -584,7 +584,9 @@ TEST_F(Commands, CheckLevelSaysWhetherAndHowWellTheLevelCanBeSolved)
         menu->menuCheck->trigger();
         ASSERT_EQ(dialogs.shown.size(), 2u);
         EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("progress"));
-        EXPECT_EQ(dialogs.shown[1].kind, QStringLiteral("inform"));
+        // an answer that a solution goes with offers it
+        const bool solvable = QString::fromLatin1(c.answer).startsWith(QStringLiteral("Solvable"));
+        EXPECT_EQ(dialogs.shown[1].kind, solvable ? QStringLiteral("choice") : QStringLiteral("inform"));
         EXPECT_EQ(dialogs.shown[1].text, QString::fromLatin1(c.answer));
         EXPECT_EQ(level->Grid, grid); // the check changes nothing
     }
@@ -637,4 +639,53 @@ TEST_F(Commands, CheckLevelShowsACancellableProgressBox)
     EXPECT_TRUE(sawBox);
     EXPECT_FALSE(answered);
     EXPECT_LT(clock.elapsed(), 20000);
+}
+
+TEST_F(Commands, CheckLevelShowsTheSolutionOnTheCanvasAndKeepsItAsAPlayLog)
+{
+    Start(false);
+    level->Grid = BoardFromRows({"wwwwww", "w   pw", "w ba w"}, ceWall);
+    toolbar->SetTitleBytes("Round");
+    level->RunAsChange([] {}); // the level drawn above as one step
+    const TextLines before = level->LevelLines();
+    const std::size_t steps = level->History.UndoSteps().size();
+    level->SolutionPause = 5;
+    // what the canvas shows while the solution plays, seen now and then
+    std::vector<BoardCells> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (level->Showing && (seen.empty() || seen.back() != *level->Showing))
+            seen.push_back(*level->Showing);
+    });
+    watch.start(1);
+    dialogs.choiceAnswers.push_back([] { return 0; }); // Show the solution
+    menu->menuCheck->trigger();
+    watch.stop();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(std::count(seen.back().begin(), seen.back().end(), ceAim), 0); // played to the win
+    EXPECT_FALSE(level->Showing);
+    EXPECT_EQ(level->LevelLines(), before); // the level as it was
+    EXPECT_EQ(level->History.UndoSteps().size(), steps);
+    EXPECT_TRUE(level->isEnabled());
+
+    // Escape stops it
+    level->SolutionPause = 200;
+    QTimer::singleShot(50, [&] { QTest::keyClick(level, Qt::Key_Escape); });
+    QElapsedTimer clock;
+    clock.start();
+    level->ShowSolution(std::vector<Direction>(20, dirLeft));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(level->Showing);
+
+    // kept as a play log beside the level, once the level has a file
+    dialogs.choiceAnswers.push_back([] { return 1; });
+    menu->menuCheck->trigger();
+    EXPECT_TRUE(dialogs.Kind("inform").back().text.startsWith(QStringLiteral("Save the level first")));
+    dialogs.AnswerFile(QPath("round.qulev"));
+    menu->menuSave->trigger();
+    dialogs.choiceAnswers.push_back([] { return 1; });
+    dialogs.AnswerFile(QPath("round.qulog"));
+    menu->menuCheck->trigger();
+    EXPECT_EQ(ReadTextLines(Path("round.qulog"), PlayLogLimit),
+              (TextLines{"round.qulev", "left", "left", "left", "down", "right"}));
 }

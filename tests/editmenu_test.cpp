@@ -235,3 +235,28 @@ TEST_F(EditMenu, TheHistoryKeepsALongTitleOnceAndDropsItsOldestSteps)
         level->RunAsChange([&] { level->Grid[0] = i % 2 ? ceWall : ceFloor; });
     EXPECT_EQ(level->History.UndoSteps().size(), EditHistory::MaxSteps);
 }
+
+TEST_F(EditMenu, PickALevelOutOfACollectionComesInAsPasteBringsItAndIsOneStepBack)
+{
+    Start(false);
+    WriteFile("collection.txt", "; First\n#####\n#@$.#\n#####\n\n; Second\n######\n#@ $.#\n######\n\n; Third\n####\n#@$#\n####\n");
+    const State before = Now();
+    dialogs.AnswerFile(QPath("collection.txt"));
+    dialogs.itemAnswers.push_back(1);
+    menu->menuPick->trigger();
+    ASSERT_EQ(dialogs.choices.size(), 1u);
+    EXPECT_EQ(dialogs.choices[0], (QStringList{"1: First", "2: Second", "3: Third"}));
+    EXPECT_EQ(toolbar->TitleBytes(), "Second");
+    EXPECT_EQ(level->Grid, BoardFromRows({"wwwwww", "wp baw", "wwwwww"}));
+    Undo();
+    EXPECT_EQ(Now(), before);
+    // cancelled: nothing changes; a file without levels says so
+    dialogs.AnswerFile(QPath("collection.txt"));
+    dialogs.itemAnswers.push_back(std::nullopt);
+    menu->menuPick->trigger();
+    EXPECT_EQ(Now(), before);
+    WriteFile("empty.txt", "no levels here\n");
+    dialogs.AnswerFile(QPath("empty.txt"));
+    menu->menuPick->trigger();
+    EXPECT_EQ(dialogs.Kind("inform").back().text, QStringLiteral("This file holds no level in the plain-text notation."));
+}

@@ -150,7 +150,8 @@ TEST_F(EditorWindows, MenuItemsWithComputedAccessLettersAndNoShortcuts)
     for (QMenu* m : {menu->menuFile, menu->menuOptions, menu->menuHelp})
         for (QAction* a : m->actions())
             EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
-    EXPECT_EQ(texts(menu->menuEdit), (QStringList{"&Undo", "&Redo", "-", "&Copy level as text", "&Paste level from text"}));
+    EXPECT_EQ(texts(menu->menuEdit), (QStringList{"&Undo", "&Redo", "-", "&Copy level as text", "&Paste level from text",
+                                                  "P&ick a level from a collection"}));
     EXPECT_EQ(menu->menuUndo->shortcut(), QKeySequence(QKeySequence::Undo));
     EXPECT_EQ(menu->menuRedo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
                                                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));

@@ -99,4 +99,30 @@ void ScriptedDialogs::WaitWithProgress(const QString& caption, const std::functi
     shown.back().text = text;
 }
 
+int ScriptedDialogs::AskChoice(const QString& text, const QStringList& buttons)
+{
+    const OpenBox open;
+    shown.push_back({QStringLiteral("choice"), CaptionInformation, text, {}, {}, {}});
+    choices.push_back(buttons);
+    if (choiceAnswers.empty())
+        return int(buttons.size()) - 1; // as Escape would
+    auto answer = std::move(choiceAnswers.front());
+    choiceAnswers.pop_front();
+    return answer();
+}
+
+std::optional<int> ScriptedDialogs::ChooseItem(const QString& caption, const QString& text, const QStringList& items)
+{
+    const OpenBox open;
+    shown.push_back({QStringLiteral("choose"), caption, text, {}, {}, {}});
+    choices.push_back(items);
+    if (itemAnswers.empty()) {
+        ADD_FAILURE() << "unexpected list to choose from: " << text.toStdString();
+        return std::nullopt;
+    }
+    const std::optional<int> answer = itemAnswers.front();
+    itemAnswers.pop_front();
+    return answer;
+}
+
 } // namespace tamblox

@@ -32,6 +32,10 @@ public:
     std::deque<std::function<ConfirmAnswer()>> confirmAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QColor>> colourAnswers;
+    // Answers to boxes with buttons of their own (an index, -1 closed) and
+    // to lists to choose from; run code first as if while the box is open.
+    std::deque<std::function<int()>> choiceAnswers;
+    std::deque<std::optional<int>> itemAnswers;
     // Runs while an information or error box is open.
     std::function<void()> whileInformOpen;
 
@@ -53,6 +57,10 @@ public:
     void WaitWithProgress(const QString& caption, const std::function<bool(QString& text)>& poll,
                           const std::function<void()>& cancel) override;
     bool cancelProgress = false;
+    int AskChoice(const QString& text, const QStringList& buttons) override;
+    std::optional<int> ChooseItem(const QString& caption, const QString& text, const QStringList& items) override;
+    // The buttons, or the items, of the boxes shown so, in order.
+    std::vector<QStringList> choices;
 
 private:
     // Records a file dialog and gives the next scripted file answer.
