@@ -270,7 +270,10 @@ int QtDialogService::AskChoice(const QString& text, const QStringList& buttons)
 {
     const OpenBox open;
     auto box = MakeInformationBox(text);
-    box->setStandardButtons(QMessageBox::NoButton);
+    for (QAbstractButton* button : box->buttons()) { // the box's own OK goes
+        box->removeButton(button);
+        delete button;
+    }
     std::vector<QAbstractButton*> pressed;
     for (int i = 0; i < buttons.size(); ++i) {
         QPushButton* button =
