@@ -13,7 +13,7 @@
 // walls; all: the three in turn. COUNT levels of each (default 100) from
 // SEED (default 1), the same sets as `levelgen --kind`.
 #include "solver/Solver.h"
-#include "tools/LevelGenerator.h"
+#include "solver/LevelGenerator.h"
 
 #include <algorithm>
 #include <chrono>

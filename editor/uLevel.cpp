@@ -19,6 +19,7 @@
 #include "platform/Windows.h"
 #include "rules/Moves.h"
 #include "rules/PlayLogLines.h"
+#include "solver/LevelGenerator.h"
 #include "solver/Solver.h"
 
 #include <QCheckBox>
@@ -711,6 +712,85 @@ void TformLevel::buttonPickClick()
                              QStringLiteral("%1 levels in %2:").arg(levels.size()).arg(*chosen), titles);
     if (picked && *picked >= 0 && std::size_t(*picked) < levels.size())
         PlaceTextLevel(levels[std::size_t(*picked)]);
+}
+
+void TformLevel::buttonGenerateClick()
+{
+    const QString caption = QStringLiteral("Generate a level");
+    QStringList counts;
+    for (int n = 3; n <= 8; ++n)
+        counts << QStringLiteral("%1 boxes").arg(n);
+    const std::optional<int> count = Dialogs().ChooseItem(caption, QStringLiteral("How many boxes?"), counts);
+    if (!count)
+        return;
+    const int boxes = 3 + *count;
+    const int oneWay = Dialogs().AskChoice(QStringLiteral("One-way tiles in the level?"),
+                                           {QStringLiteral("With one-way tiles"), QStringLiteral("Without")});
+    if (oneWay < 0)
+        return;
+    const std::pair<int, int> ranges[] = {{10, 20}, {20, 30}, {30, 40}, {40, 60}};
+    QStringList rangeTexts;
+    for (const auto& [least, most] : ranges)
+        rangeTexts << QStringLiteral("%1 to %2 moves").arg(least).arg(most);
+    const std::optional<int> range =
+        Dialogs().ChooseItem(caption, QStringLiteral("How many moves should the best solution take?"), rangeTexts);
+    if (!range)
+        return;
+    const auto [least, most] = ranges[std::size_t(*range)];
+
+    // The search beside the windows: seeds one after another from a random one.
+    std::atomic<bool> cancel{false}, done{false};
+    std::atomic<int> tried{0};
+    std::optional<std::pair<std::uint32_t, BoardCells>> found;
+    const std::uint32_t first = std::random_device()();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(GenerateSeconds);
+    std::thread worker([&] {
+        SolverLimits limits;
+        limits.maxTime = std::chrono::seconds(5);
+        for (std::uint32_t seed = first; !cancel && std::chrono::steady_clock::now() < deadline; ++seed) {
+            const std::optional<BoardCells> cells = GenerateLevel(DesignerRequest(boxes, oneWay == 0, seed));
+            if (!cells)
+                continue;
+            ++tried;
+            const SolveResult result = SolveLevel(*cells, limits, &cancel);
+            const int moves = int(result.moves.size());
+            if (result.verdict == Verdict::Solved && moves >= least && moves <= most) {
+                found = std::make_pair(seed, *cells);
+                break;
+            }
+        }
+        done = true;
+    });
+    Dialogs().WaitWithProgress(
+        caption,
+        [&](QString& text) {
+            if (formMenu && formMenu->Closing)
+                cancel = true;
+            text = QStringLiteral("Looking for a level of %1 boxes with %2 to %3 moves: %4 tried")
+                       .arg(boxes)
+                       .arg(least)
+                       .arg(most)
+                       .arg(tried.load());
+            return done.load();
+        },
+        [&] { cancel = true; });
+    worker.join();
+    if (cancel)
+        return;
+    if (!found) {
+        Dialogs().Inform(QStringLiteral("No level of %1 boxes with %2 to %3 moves was found in %4 seconds; try "
+                                        "again, or another number of moves.")
+                             .arg(boxes)
+                             .arg(least)
+                             .arg(most)
+                             .arg(GenerateSeconds));
+        return;
+    }
+    Grid = found->second;
+    formToolbar->SetTitleBytes("Generated: " + std::to_string(boxes) + " boxes, "
+                               + (oneWay == 0 ? "one-way tiles, " : "") + "seed " + std::to_string(found->first));
+    SetDefaultColors();
+    pB->update();
 }
 
 void TformLevel::ShowSolution(const std::vector<Direction>& moves)

@@ -108,6 +108,7 @@ void TformMenu::CreateMenu()
     menuImport = item(menuOptions, QStringLiteral("Import a Tamblox standard level"), &TformMenu::menuImportClick);
     menuSpacerE = menuOptions->addSeparator();
     menuCheck = item(menuOptions, QStringLiteral("Check level"), &TformMenu::menuCheckClick);
+    menuGenerate = item(menuOptions, QStringLiteral("Generate a level"), &TformMenu::menuGenerateClick);
 
     menuHelp = mainMenu->addMenu(QStringLiteral("Help"));
     menuAbout = item(menuHelp, QStringLiteral("About"), &TformMenu::menuAboutClick);
@@ -229,6 +230,7 @@ void TformMenu::menuFillClick() { formLevel->buttonFillClick(); }
 void TformMenu::menuRoundClick() { formLevel->buttonRoundClick(); }
 void TformMenu::menuImportClick() { formLevel->buttonImportClick(); }
 void TformMenu::menuCheckClick() { formLevel->buttonCheckClick(); }
+void TformMenu::menuGenerateClick() { formLevel->buttonGenerateClick(); }
 void TformMenu::menuUndoClick() { formLevel->buttonUndoClick(); }
 void TformMenu::menuRedoClick() { formLevel->buttonRedoClick(); }
 void TformMenu::menuCopyClick() { formLevel->buttonCopyClick(); }

@@ -39,6 +39,7 @@ public:
     QAction* menuImport = nullptr;
     QAction* menuSpacerE = nullptr;
     QAction* menuCheck = nullptr; // the level checker
+    QAction* menuGenerate = nullptr;
     QMenu* menuHelp = nullptr;
     QAction* menuAbout = nullptr;
 
@@ -59,6 +60,7 @@ public:
     void menuRoundClick();
     void menuImportClick();
     void menuCheckClick();
+    void menuGenerateClick();
     void menuUndoClick();
     void menuRedoClick();
     void menuCopyClick();

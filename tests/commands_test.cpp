@@ -689,3 +689,24 @@ TEST_F(Commands, CheckLevelShowsTheSolutionOnTheCanvasAndKeepsItAsAPlayLog)
     EXPECT_EQ(ReadTextLines(Path("round.qulog"), PlayLogLimit),
               (TextLines{"round.qulev", "left", "left", "left", "down", "right"}));
 }
+
+TEST_F(Commands, GenerateALevelThatTheCheckerProvesToTakeTheMovesAskedForAsOneStep)
+{
+    Start(false);
+    const TextLines before = level->LevelLines();
+    dialogs.itemAnswers.push_back(3);                  // 6 boxes
+    dialogs.choiceAnswers.push_back([] { return 1; }); // without one-way tiles
+    dialogs.itemAnswers.push_back(2);                  // 30 to 40 moves
+    menu->menuGenerate->trigger();
+    ASSERT_TRUE(dialogs.Kind("inform").empty()) << dialogs.Kind("inform")[0].text.toStdString();
+    EXPECT_EQ(std::count_if(level->Grid.begin(), level->Grid.end(), HoldsBox), 6);
+    EXPECT_EQ(std::count_if(level->Grid.begin(), level->Grid.end(), IsOneWayTile), 0);
+    EXPECT_EQ(toolbar->TitleBytes().rfind("Generated: 6 boxes, seed ", 0), 0u) << toolbar->TitleBytes();
+    const SolveResult result = SolveLevel(level->Grid);
+    ASSERT_EQ(result.verdict, Verdict::Solved);
+    EXPECT_GE(result.moves.size(), 30u);
+    EXPECT_LE(result.moves.size(), 40u);
+    // one step: Undo gives back the level before
+    menu->menuUndo->trigger();
+    EXPECT_EQ(level->LevelLines(), before);
+}

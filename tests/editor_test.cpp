@@ -145,7 +145,8 @@ TEST_F(EditorWindows, MenuItemsWithComputedAccessLettersAndNoShortcuts)
     EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&Options", "&Help"}));
     EXPECT_EQ(texts(menu->menuFile), (QStringList{"&Load", "&Save", "-", "&Clear", "-", "&Test", "-", "&Exit"}));
     EXPECT_EQ(texts(menu->menuOptions), (QStringList{"&Fill whole level with Walls", "&Round level with Walls", "-",
-                                                     "&Import a Tamblox standard level", "-", "&Check level"}));
+                                                     "&Import a Tamblox standard level", "-", "&Check level",
+                                                     "&Generate a level"}));
     EXPECT_EQ(texts(menu->menuHelp), QStringList{"&About"});
     for (QMenu* m : {menu->menuFile, menu->menuOptions, menu->menuHelp})
         for (QAction* a : m->actions())

@@ -6,7 +6,7 @@
 #include "support/BoardText.h"
 #include "support/CommandRun.h"
 #include "support/ReferenceSearch.h"
-#include "tools/LevelGenerator.h"
+#include "solver/LevelGenerator.h"
 
 #include <gtest/gtest.h>
 

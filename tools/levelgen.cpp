@@ -11,7 +11,7 @@
 #include "levelfile/CommandLine.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/TextLines.h"
-#include "tools/LevelGenerator.h"
+#include "solver/LevelGenerator.h"
 
 #include <cstdio>
 #include <cstring>

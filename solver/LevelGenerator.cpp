@@ -1,4 +1,4 @@
-#include "tools/LevelGenerator.h"
+#include "solver/LevelGenerator.h"
 
 #include "levelfile/LevelFile.h"
 #include "rules/Moves.h"
@@ -47,6 +47,18 @@ GeneratorSettings SetLevel(RoomKind kind, int index, std::uint32_t seed)
     settings.extraBoxes = index % 5 == 4 ? 1 : 0;
     settings.pulls = 4000;
     settings.pullsWanted = 5 * (settings.boxes + settings.extraBoxes);
+    settings.seed = seed;
+    return settings;
+}
+
+GeneratorSettings DesignerRequest(int boxes, bool oneWayTiles, std::uint32_t seed)
+{
+    GeneratorSettings settings;
+    settings.boxes = boxes;
+    settings.innerWalls = 6 + int(seed % 11);
+    settings.oneWayTiles = oneWayTiles ? 2 : 0;
+    settings.pulls = 4000;
+    settings.pullsWanted = 5 * boxes;
     settings.seed = seed;
     return settings;
 }
