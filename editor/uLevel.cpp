@@ -835,20 +835,13 @@ void TformLevel::SaveSolution(const std::vector<Direction>& moves)
         Dialogs().Inform(QStringLiteral("Save the level first: a play log names the level file it belongs to."));
         return;
     }
-    FileDialogRequest request;
-    request.fileName = FromLocalPath(WithExtension(LevelPath, ".qulog"));
-    request.filter = QStringLiteral("Play log|*.qulog");
-    request.defaultSuffix = QStringLiteral("qulog");
-    const std::optional<QString> chosen = Dialogs().SaveFileName(request);
-    if (!chosen)
-        return;
-    const std::string path = WithExtension(ToLocalPath(*chosen), ".qulog");
-    if (!MayReplace(path))
+    const std::optional<std::string> path = AskPlayLogPath({}, FromLocalPath(WithExtension(LevelPath, ".qulog")));
+    if (!path)
         return;
     TextLines words;
     for (Direction d : moves)
         words.emplace_back(MoveWord(d));
-    WriteTextLines(path, BuildPlayLogLines(LevelPath, words));
+    WriteTextLines(*path, BuildPlayLogLines(LevelPath, words));
 }
 
 void TformLevel::closeEvent(QCloseEvent* event)

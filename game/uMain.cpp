@@ -42,8 +42,6 @@ namespace {
 const QColor BorderGreen(51, 168, 51);      // 3385395
 const QColor MessageGreen(48, 163, 15);     // 1024816
 const QString WindowTitle = QStringLiteral("Quorvane - Tamblox");
-const QString LogFilter = QStringLiteral("Quorvane - Log|*.qulog");
-const QString LogExtension = QStringLiteral("qulog");
 
 QWidget* MakePanel(QWidget* parent, const QColor& colour, const QRect& geometry)
 {
@@ -816,18 +814,10 @@ void TformMain::DoFormSaveLog()
 {
     if (Dialogs().Confirm(QStringLiteral("Save Log?"), ConfirmButtons::YesNo) != ConfirmAnswer::Yes)
         return;
-    FileDialogRequest request;
-    request.directory = FromLocalPath(AppDir);
-    request.fileName = FromLocalPath(AppDir) + TitleForDisplay(LevelTitle) + QStringLiteral(".qulog");
-    request.filter = LogFilter;
-    request.defaultSuffix = LogExtension;
-    const std::optional<QString> chosen = Dialogs().SaveFileName(request);
-    if (!chosen)
-        return;
-    const std::string path = WithExtension(ToLocalPath(*chosen), ".qulog");
-    if (!MayReplace(path))
-        return;
-    WriteTextLines(path, BuildPlayLogLines(LevelFile, MoveLog));
+    const std::optional<std::string> path = AskPlayLogPath(
+        FromLocalPath(AppDir), FromLocalPath(AppDir) + TitleForDisplay(LevelTitle) + QStringLiteral(".qulog"));
+    if (path)
+        WriteTextLines(*path, BuildPlayLogLines(LevelFile, MoveLog));
 }
 
 void TformMain::DoFormLog()
@@ -836,8 +826,8 @@ void TformMain::DoFormLog()
     ProcessMessages();
     FileDialogRequest request;
     request.directory = FromLocalPath(AppDir);
-    request.filter = LogFilter;
-    request.defaultSuffix = LogExtension;
+    request.filter = PlayLogFilter;
+    request.defaultSuffix = PlayLogExtension;
     const std::optional<QString> chosen = Dialogs().OpenFileName(request);
     if (!chosen)
         return;

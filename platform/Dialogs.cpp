@@ -184,6 +184,22 @@ bool MayReplace(const std::string& path)
     return Dialogs().Confirm(question, ConfirmButtons::YesNo) == ConfirmAnswer::Yes;
 }
 
+std::optional<std::string> AskPlayLogPath(const QString& directory, const QString& fileName)
+{
+    FileDialogRequest request;
+    request.directory = directory;
+    request.fileName = fileName;
+    request.filter = PlayLogFilter;
+    request.defaultSuffix = PlayLogExtension;
+    const std::optional<QString> chosen = Dialogs().SaveFileName(request);
+    if (!chosen)
+        return std::nullopt;
+    const std::string path = WithExtension(ToLocalPath(*chosen), ".qulog");
+    if (!MayReplace(path))
+        return std::nullopt;
+    return path;
+}
+
 ConfirmAnswer QtDialogService::Confirm(const QString& text, ConfirmButtons buttons)
 {
     const OpenBox open;

@@ -83,6 +83,16 @@ inline const QString LabelNo = QStringLiteral("&Nein");
 inline const QString LabelRetry = QStringLiteral("&Wiederholen");
 inline const QString LabelOk = QStringLiteral("OK");
 
+// The play log files' entry of the file dialogs, and their extension.
+inline const QString PlayLogFilter = QStringLiteral("Quorvane - Log|*.qulog");
+inline const QString PlayLogExtension = QStringLiteral("qulog");
+
+// Where to save a play log: the save dialog with the play logs' filter,
+// starting at `directory` with `fileName`; the name chosen with its
+// extension forced to ".qulog", and asked before another file is
+// replaced. Nothing when the user backs out.
+std::optional<std::string> AskPlayLogPath(const QString& directory, const QString& fileName);
+
 // Whether a file about to be written may be replaced: yes when there is
 // none (or a directory, which no write replaces); otherwise the confirmation box asks "PATH already exists.\nDo you
 // want to replace it?".
