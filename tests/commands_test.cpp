@@ -1,4 +1,5 @@
 // The editor's level commands: clear, fill, round, save, load and import.
+#include "solver/LevelGenerator.h"
 #include "support/EditorFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModalDialogs.h"
@@ -701,7 +702,11 @@ TEST_F(Commands, GenerateALevelThatTheCheckerProvesToTakeTheMovesAskedForAsOneSt
     ASSERT_TRUE(dialogs.Kind("inform").empty()) << dialogs.Kind("inform")[0].text.toStdString();
     EXPECT_EQ(std::count_if(level->Grid.begin(), level->Grid.end(), HoldsBox), 6);
     EXPECT_EQ(std::count_if(level->Grid.begin(), level->Grid.end(), IsOneWayTile), 0);
-    EXPECT_EQ(toolbar->TitleBytes().rfind("Generated: 6 boxes, seed ", 0), 0u) << toolbar->TitleBytes();
+    const std::string title = toolbar->TitleBytes();
+    ASSERT_EQ(title.rfind("Generated: 6 boxes, seed ", 0), 0u) << title;
+    // the seed makes it again (as levelgen --boxes 6 OUTDIR 1 SEED does)
+    const auto seed = std::uint32_t(std::stoul(title.substr(title.rfind(' ') + 1)));
+    EXPECT_EQ(GenerateLevel(DesignerRequest(6, false, seed)), std::optional<BoardCells>(level->Grid));
     const SolveResult result = SolveLevel(level->Grid);
     ASSERT_EQ(result.verdict, Verdict::Solved);
     EXPECT_GE(result.moves.size(), 30u);

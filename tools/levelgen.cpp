@@ -1,13 +1,16 @@
 // levelgen: levels for the level checker's benchmark, as level files.
 //
 //   levelgen [--kind designer|walled|open] OUTDIR [COUNT] [SEED]
+//   levelgen --boxes N [--one-way] OUTDIR 1 SEED
 //
 // COUNT levels (default 100) of the kind: designer, 5 to 8 boxes in walled
 // 10 by 10 rooms with 6 to 16 inner walls, every fourth with one-way tiles;
 // walled, 9 to 14 boxes in such rooms; open, 6 to 14 boxes in rooms with 0
 // to 2 inner walls; in the last two, every fourth with one-way tiles and
 // every fifth with a box beyond the aims. The same SEED (default 1) gives
-// the same set.
+// the same set. --boxes makes the levels the editor's Generate a level
+// makes: "Generated: 6 boxes, one-way tiles, seed 123" is made again by
+// `levelgen --boxes 6 --one-way OUTDIR 1 123`.
 #include "levelfile/CommandLine.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/TextLines.h"
@@ -25,7 +28,8 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: levelgen [--kind designer|walled|open] OUTDIR [COUNT] [SEED]\n");
+    std::fprintf(stderr, "usage: levelgen [--kind designer|walled|open] OUTDIR [COUNT] [SEED]\n"
+                         "       levelgen --boxes N [--one-way] OUTDIR [COUNT] [SEED]\n");
     return 2;
 }
 
@@ -34,9 +38,18 @@ int Usage()
 int main(int argc, char* argv[])
 {
     RoomKind kind = RoomKind::Designer;
+    int requestedBoxes = 0; // --boxes: the editor's request
+    bool oneWay = false;
     std::vector<const char*> positional;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--kind") && i + 1 < argc) {
+        if (!std::strcmp(argv[i], "--boxes") && i + 1 < argc) {
+            const auto n = ParseWholeNumber(argv[++i], 1, 20);
+            if (!n)
+                return Usage();
+            requestedBoxes = int(*n);
+        } else if (!std::strcmp(argv[i], "--one-way")) {
+            oneWay = true;
+        } else if (!std::strcmp(argv[i], "--kind") && i + 1 < argc) {
             const std::string name = argv[++i];
             if (name == "designer")
                 kind = RoomKind::Designer;
@@ -71,7 +84,9 @@ int main(int argc, char* argv[])
     }
     std::uint32_t next = std::uint32_t(*seed);
     for (std::uint64_t made = 0; made < *count; ++next) {
-        const std::optional<BoardCells> cells = GenerateLevel(SetLevel(kind, int(made), next));
+        const GeneratorSettings settings =
+            requestedBoxes > 0 ? DesignerRequest(requestedBoxes, oneWay, next) : SetLevel(kind, int(made), next);
+        const std::optional<BoardCells> cells = GenerateLevel(settings);
         if (!cells)
             continue;
         ++made;
