@@ -12,22 +12,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
-#include <QShortcut>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 using namespace tamblox;
-
-namespace {
-
-QLabel* Paragraph(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-} // namespace
 
 HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir, QWidget* parent)
     : QDialog(parent)
@@ -37,6 +25,14 @@ HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir
     UseWindowFont(this);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
+    // A paragraph of rich text, and the same as plain text for Text().
+    auto paragraph = [&](const QString& html) {
+        auto* label = new QLabel(html, content);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(label);
+        text_ += QTextDocumentFragment::fromHtml(html).toPlainText() + QLatin1Char('\n');
+    };
     const QString records = recordsDir.empty() ? QStringLiteral("nowhere: no home directory is known")
                                                : FromLocalPath(recordsDir);
     const QStringList sections = {
@@ -60,7 +56,7 @@ HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir
                        "in the way of its arrow, by you and by a box alike:"),
     };
     for (const QString& section : sections)
-        layout->addWidget(Paragraph(section, content));
+        paragraph(section);
     // The four tiles as the game draws them.
     auto* tiles = new QGridLayout;
     const char* ways[] = {"right", "left", "up", "down"};
@@ -100,11 +96,8 @@ HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir
             .arg(records.toHtmlEscaped()),
     };
     for (const QString& section : more)
-        layout->addWidget(Paragraph(section, content));
+        paragraph(section);
     layout->addStretch();
-    for (QLabel* label : content->findChildren<QLabel*>())
-        if (!label->text().isEmpty())
-            text_ += QString(label->text()).replace(QStringLiteral("<br>"), QStringLiteral("\n")).remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>")) + QLatin1Char('\n');
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);

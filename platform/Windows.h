@@ -27,8 +27,8 @@ QFont WindowFont();
 void UseProgramLook(const QString& iconName);
 
 // Keeps a window that belongs to a block of the main window's out of the
-// task bar and the pager: the block shows one entry. Asked again after the
-// window is shown (a window manager takes it from a message then).
+// task bar and the pager: the block shows one entry. For a window shown: a
+// window manager takes it from a message.
 void KeepOffTaskbar(QWidget* window);
 // Sets it on a window and on every drop-down menu the window owns (menus
 // are windows of their own and inherit no font).

@@ -72,18 +72,6 @@ private:
     int fd_;
 };
 
-} // namespace
-
-void MakePrivateDirectory(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        if (::mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
-            throw PlatformError(FileCreateErrorText(path, errno));
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        throw PlatformError(FileCreateErrorText(path, errno));
-}
-
-namespace {
 
 // Renames what is at `path` to path.unreadable-TIME (-2, -3 ... when that
 // is taken): never over anything already there.
@@ -128,6 +116,15 @@ std::optional<std::map<std::string, LevelRecord>> ReadRecordsFile(const std::str
 }
 
 } // namespace
+
+void MakePrivateDirectory(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        if (::mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
+            throw PlatformError(FileCreateErrorText(path, errno));
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        throw PlatformError(FileCreateErrorText(path, errno));
+}
 
 std::string UserRecordsDirectory()
 {
