@@ -13,14 +13,22 @@
 namespace tamblox {
 
 // A position waiting in the queue, not stored yet: the push that leads to
-// it from a stored position, its cost so far and the bound on what is left.
+// it from a stored position, and its rank, which is its cost so far plus
+// the bound on what is left. The bound is kept in two parts (the pushes
+// left, and what the moves need beyond them), so that the cost so far is
+// the rank less the bound.
 struct QueueEntry {
+    // The largest parts of the bound an entry can hold. A larger bound is
+    // kept as this: a smaller bound is still a bound.
+    static constexpr std::uint32_t MaxPushEstimate = (1u << 13) - 1;
+    static constexpr std::uint32_t MaxExtra = (1u << 9) - 1;
+
     Rank rank;                  // the cost so far plus the bound on what is left, in the order searched
-    std::uint32_t movesSoFar;
     std::uint32_t parent;       // the stored position the push starts from; NoNode: the last push, Start: the start
-    std::uint32_t stand;        // where the player stands for the push
-    std::uint32_t dir;          // and its direction
-    std::uint32_t pushEstimate; // the bound on pushes left, counted in rank
+    std::uint32_t stand;        // where the player stands for the push (0..99)
+    std::uint32_t dir;          // and its direction (0..3)
+    std::uint32_t pushEstimate; // the bound on pushes left
+    std::uint32_t extra;        // what the bound on moves adds to the pushes left
     // Whether the rank counts the bound of groups where the search has one:
     // it is asked only of an entry that comes out of the queue, which then
     // goes back in if the bound raises its rank.
@@ -80,7 +88,7 @@ public:
         }
         Stack& stack = *row[e.rank.second];
         bytes_ -= stack.Bytes();
-        stack.push_back({e.movesSoFar, e.parent, e.stand | e.dir << 7 | std::uint32_t(e.grouped) << 9 | e.pushEstimate << 10});
+        stack.push_back(Pack(e));
         bytes_ += stack.Bytes();
         ++size_;
         if (e.rank < Rank{first_, second_}) {
@@ -104,9 +112,7 @@ public:
                     stack.pop_back();
                     bytes_ += stack.Bytes();
                     --size_;
-                    return {{first_, second_}, item.movesSoFar, item.parent,
-                            item.push & 0x7F,      (item.push >> 7) & 3, item.push >> 10,
-                            ((item.push >> 9) & 1) != 0};
+                    return Unpack(item, {first_, second_});
                 }
                 ++second_;
             } else {
@@ -117,14 +123,25 @@ public:
     }
 
 private:
-    // The moves so far, the parent, and the push with the estimate (stand
-    // 7 bits, direction 2, grouped 1, the push estimate the rest).
-    struct Item {
-        std::uint32_t movesSoFar;
-        std::uint32_t parent;
-        std::uint32_t push;
-    };
-    static_assert(sizeof(Item) == 12);
+    // An entry without its rank (the bucket's): the parent in bits 0..31,
+    // then the stand (7 bits), the direction (2), grouped (1), the push
+    // estimate (13) and the extra (9).
+    using Item = std::uint64_t;
+    static Item Pack(const QueueEntry& e)
+    {
+        return Item(e.parent) | Item(e.stand) << 32 | Item(e.dir) << 39 | Item(e.grouped) << 41
+               | Item(e.pushEstimate) << 42 | Item(e.extra) << 55; // the caller keeps both within their largest
+    }
+    static QueueEntry Unpack(Item item, Rank rank)
+    {
+        return {rank,
+                std::uint32_t(item),
+                std::uint32_t(item >> 32) & 0x7F,
+                std::uint32_t(item >> 39) & 3,
+                std::uint32_t(item >> 42) & QueueEntry::MaxPushEstimate,
+                std::uint32_t(item >> 55) & QueueEntry::MaxExtra,
+                ((item >> 41) & 1) != 0};
+    }
     // A stack in chunks of about 512 bytes, then twice as large each up to
     // 64 KiB: it never moves what it holds, a small one stays small, and a
     // large one is made of few large blocks. A chunk leaves room below its

@@ -141,9 +141,10 @@ SearchEnd Search::Run()
 // that no solution exists.
 bool Search::QueueStart()
 {
-    const std::uint32_t pushEstimate = matching_.Of(start_);
+    const std::uint32_t matched = matching_.Of(start_);
+    const std::uint32_t pushEstimate = std::min(matched, QueueEntry::MaxPushEstimate);
     std::uint32_t moves = pushEstimate;
-    bool hopeless = pushEstimate == MatchingBound::Hopeless;
+    bool hopeless = matched == MatchingBound::Hopeless;
     if (!hopeless && mode_.groupBound) {
         const std::uint32_t groups = mode_.groupBound->Of(start_);
         hopeless = groups == GroupBound::Never;
@@ -155,16 +156,18 @@ bool Search::QueueStart()
         end_ = {result_, false};
         return false;
     }
+    moves = std::min(moves, pushEstimate + QueueEntry::MaxExtra);
     const Rank rank = byPushes_ ? Rank{pushEstimate * mode_.weight, moves} : Rank{moves * mode_.weight, pushEstimate};
-    queue_.push({rank, 0, Start, 0, 0, pushEstimate});
+    queue_.push({rank, Start, 0, 0, pushEstimate, moves - pushEstimate});
     return true;
 }
 
 Cost Search::CostOf(const QueueEntry& entry) const
 {
-    const std::uint32_t pushes = byPushes_ ? entry.rank.first - entry.pushEstimate * mode_.weight
-                                           : entry.rank.second - entry.pushEstimate;
-    return {entry.movesSoFar, pushes};
+    const std::uint32_t moveBound = entry.pushEstimate + entry.extra;
+    if (byPushes_)
+        return {entry.rank.second - moveBound, entry.rank.first - entry.pushEstimate * mode_.weight};
+    return {entry.rank.first - moveBound * mode_.weight, entry.rank.second - entry.pushEstimate};
 }
 
 int Search::AllowedWalk(Cost stored, Cost here) const
@@ -235,11 +238,10 @@ Search::Next Search::WithGroupBound(const QueueEntry& entry, Cost cost, const Po
     const std::uint32_t groups = mode_.groupBound->Of(position);
     if (groups == GroupBound::Never)
         return Next::Skip; // three boxes that can never get there
-    const std::uint32_t extra = entry.rank.first - cost.moves - entry.pushEstimate;
     QueueEntry grouped = entry;
     grouped.grouped = true;
-    grouped.rank.first = cost.moves + entry.pushEstimate
-                         + std::max(extra, groups - std::min(groups, entry.pushEstimate));
+    grouped.extra = std::min(std::max(entry.extra, groups - std::min(groups, entry.pushEstimate)), QueueEntry::MaxExtra);
+    grouped.rank.first = cost.moves + entry.pushEstimate + grouped.extra;
     if (exact_ && NoCheaperThanEnd({grouped.rank.first, grouped.rank.second}))
         return Next::Skip;
     if (!Affords(Bytes() + queue_.GrowthBytes(grouped)))
@@ -398,7 +400,7 @@ Search::Next Search::FoundLastPush(std::uint32_t at, Cost cost, int stand, Direc
 {
     if (lastPush_.from != NoNode && !Cheaper(cost, lastPush_.cost))
         return Next::Go;
-    const QueueEntry end{RankOf(cost), cost.moves, NoNode, 0, 0, 0};
+    const QueueEntry end{RankOf(cost), NoNode, 0, 0, 0, 0};
     if (!Affords(Bytes() + queue_.GrowthBytes(end)))
         return End(GiveUp(Limit::Memory));
     lastPush_ = {at, cost, stand, d};
@@ -415,15 +417,16 @@ Search::Next Search::FoundLastPush(std::uint32_t at, Cost cost, int stand, Direc
 Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, int boxIndex, int box, int to,
                            int stand, Direction d)
 {
-    const std::uint32_t pushEstimate = matching_.AfterPush(boxIndex, to, next);
-    if (pushEstimate == MatchingBound::Hopeless)
+    const std::uint32_t matched = matching_.AfterPush(boxIndex, to, next);
+    if (matched == MatchingBound::Hopeless)
         return Next::Go;
+    const std::uint32_t pushEstimate = std::min(matched, QueueEntry::MaxPushEstimate);
     std::uint32_t extra = 0;
     if (pushEstimate > 0) {
         const int steps = FirstPushSteps(level_, next, box);
         if (steps < 0)
             return Next::Go; // no box can be pushed usefully any more
-        extra = std::uint32_t(steps);
+        extra = std::min(std::uint32_t(steps), QueueEntry::MaxExtra);
     }
     if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
         return Next::Go;
@@ -431,8 +434,8 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     const std::uint32_t pushes = cost.pushes + pushEstimate * (byPushes_ ? mode_.weight : 1);
     // The bound of groups is asked when the entry comes out (see
     // WithGroupBound): most entries never do.
-    const QueueEntry open{RankOf({moves, pushes}), cost.moves, at, std::uint32_t(stand), std::uint32_t(d),
-                          pushEstimate,           !(mode_.groupBound && pushEstimate > 0)};
+    const QueueEntry open{RankOf({moves, pushes}), at, std::uint32_t(stand), std::uint32_t(d), pushEstimate, extra,
+                          !(mode_.groupBound && pushEstimate > 0)};
     if (!Affords(Bytes() + queue_.GrowthBytes(open)))
         return End(GiveUp(Limit::Memory));
     queue_.push(open);

@@ -4,6 +4,7 @@
 #include "rules/Moves.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/PlainNotation.h"
+#include "solver/Deadlocks.h"
 #include "solver/GroupBound.h"
 #include "solver/Hint.h"
 #include "solver/LevelTables.h"
@@ -785,6 +786,43 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
     }
     EXPECT_GE(compared, 50);
     EXPECT_GE(exactGroups, 10);
+}
+
+TEST(Deadlocks, BoxesThatHoldEachOtherForGoodEndTheSearchUnlessEnoughAreLeft)
+{
+    // Two boxes that hold each other against two walls set corner to
+    // corner: each is blocked one way by its wall and the other way by the
+    // other box, though no square of walls and boxes holds them and each
+    // could reach an aim alone.
+    const std::vector<std::string> held = {"wwwwwwww", "w a    w", "w wb   w", "w  bw  w", "w   a pw", "wwwwwwww"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool lost;
+    };
+    auto with = [&](int x, int y, char what) {
+        std::vector<std::string> rows = held;
+        rows[std::size_t(y)][std::size_t(x)] = what;
+        return rows;
+    };
+    const Case cases[] = {
+        {"held off the aims", held, true},
+        {"one wall gone: the lower box moves right", with(4, 3, ' '), false},
+        {"held on the aims", {"wwwwwwww", "w      w", "w wg   w", "w  gw  w", "w     pw", "wwwwwwww"}, false},
+        {"one box held on an aim, the other off", {"wwwwwwww", "w a    w", "w wg   w", "w  bw  w", "w     pw", "wwwwwwww"}, true},
+        {"a third box for two aims: still one too few", with(6, 1, 'b'), true},
+        {"two more boxes than aims: enough left", {"wwwwwwww", "w a  b w", "w wb   w", "w  bwb w", "w   a pw", "wwwwwwww"}, false},
+        {"two boxes in a row in the open", {"wwwwwwww", "w a    w", "w  bb  w", "w      w", "w   a pw", "wwwwwwww"}, false},
+    };
+    for (const Case& c : cases) {
+        LevelTables level;
+        Position start;
+        std::string remark;
+        ASSERT_TRUE(MakeLevelTables(Board(c.rows), -1, level, start, remark)) << c.name;
+        // Each box just pushed: both ask the same.
+        EXPECT_EQ(TooFewBoxesLeft(level, start, CellIndex(3, 3)), c.lost) << c.name;
+        EXPECT_EQ(TooFewBoxesLeft(level, start, CellIndex(3, 2)), c.lost) << c.name;
+    }
 }
 
 TEST(Solver, OptimalInPushesThenMovesWhenAskedOnRandomLevels)
