@@ -22,6 +22,10 @@ struct QueueEntry {
     // kept as this: a smaller bound is still a bound.
     static constexpr std::uint32_t MaxPushEstimate = (1u << 13) - 1;
     static constexpr std::uint32_t MaxExtra = (1u << 9) - 1;
+    // The stand of an entry that expands the stored position `parent` again
+    // (no cell has it): its pushEstimate says how far below its rank the
+    // pushes not queued yet begin, its extra which cost it was made for.
+    static constexpr std::uint32_t ExpandAgain = 0x7F;
 
     Rank rank;                  // the cost so far plus the bound on what is left, in the order searched
     std::uint32_t parent;       // the stored position the push starts from; NoNode: the last push, Start: the start

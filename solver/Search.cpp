@@ -118,6 +118,14 @@ SearchEnd Search::Run()
             result_.pushes = int(lastPush_.cost.pushes);
             return Stop(Verdict::Solved);
         }
+        if (entry.stand == QueueEntry::ExpandAgain) {
+            Next next = BetweenPositions();
+            if (next == Next::Go)
+                next = ExpandAgain(entry);
+            if (next == Next::End)
+                return end_;
+            continue;
+        }
         const Cost cost = CostOf(entry);
         const Position position = PositionOf(entry);
         if (!entry.grouped) {
@@ -129,8 +137,11 @@ SearchEnd Search::Run()
         Next next = Store(position, entry.parent, cost, at);
         if (next == Next::Go)
             next = BetweenPositions();
-        if (next == Next::Go)
+        if (next == Next::Go) {
+            floor_ = 0;
+            ceiling_ = exact_ && nodes_.size() >= PartlyAfter ? entry.rank.first + Window : NoRank;
             next = Expand(at, position, cost, entry.pushEstimate);
+        }
         if (next == Next::End)
             return end_;
     }
@@ -333,10 +344,42 @@ Search::Next Search::RunQuickSearch()
     return Next::Go;
 }
 
+// A stored position expanded again for the pushes left out before: those
+// that rank from where the last expansion stopped up to Window above this
+// entry's rank. The queue holds every push that ranks below the entry, so
+// none is lost; the pushes are the same each time, as is their rank.
+Search::Next Search::ExpandAgain(const QueueEntry& entry)
+{
+    const Node node = nodes_[entry.parent];
+    if (Stamp(node.cost) != entry.extra)
+        return Next::Skip;
+    const std::uint32_t matched = matching_.Of(node.position);
+    if (matched == MatchingBound::Hopeless)
+        return Next::Skip;
+    floor_ = entry.rank.first - entry.pushEstimate;
+    ceiling_ = entry.rank.first + Window;
+    return Expand(entry.parent, node.position, node.cost, std::min(matched, QueueEntry::MaxPushEstimate));
+}
+
+// The entry that expands the stored position `at` again when the search
+// comes to the least rank left out (where that is too far above the
+// ceiling to be told, sooner).
+Search::Next Search::Defer(std::uint32_t at, Cost cost)
+{
+    const std::uint32_t from = ceiling_ + 1;
+    const std::uint32_t below = std::min(deferred_ - from, QueueEntry::MaxPushEstimate);
+    const QueueEntry again{{from + below, 0}, at, QueueEntry::ExpandAgain, 0, below, Stamp(cost), true};
+    if (!Affords(Bytes() + queue_.GrowthBytes(again)))
+        return End(GiveUp(Limit::Memory));
+    queue_.push(again);
+    return Next::Go;
+}
+
 // Every push from the position: from a cell the player can walk to,
 // against a box.
 Search::Next Search::Expand(std::uint32_t at, const Position& position, Cost cost, std::uint32_t pushEstimate)
 {
+    deferred_ = NoRank;
     BoardCells board = BoardOf(level_, position);
     const int aimsLeft = level_.aimCount - CountBoxes(position, level_.aims);
     Walk(level_, position, PlayerOf(position), walks_);
@@ -354,7 +397,7 @@ Search::Next Search::Expand(std::uint32_t at, const Position& position, Cost cos
             if (TryPush(at, position, cost, pushEstimate, board, aimsLeft, b, stand, d, walk) == Next::End)
                 return Next::End;
         }
-    return Next::Go;
+    return deferred_ == NoRank ? Next::Go : Defer(at, cost);
 }
 
 // The push from `stand` in direction d, after a walk of `walk` steps, by
@@ -388,6 +431,13 @@ Search::Next Search::TryPush(std::uint32_t at, const Position& position, Cost co
     const std::uint32_t lower = pushEstimate > 0 ? pushEstimate - 1 : 0;
     if (exact_ && NoCheaperThanEnd({next.moves + lower, next.pushes + lower}))
         return Next::Go;
+    // Nor when it ranks above the ceiling for certain: its bounds are then
+    // worked out when the position is expanded again.
+    const std::uint32_t least = RankOf({next.moves + lower, next.pushes + lower}).first;
+    if (least > ceiling_) {
+        deferred_ = std::min(deferred_, least);
+        return Next::Go;
+    }
     // Whether a stored position makes it needless or is there already as
     // cheaply is asked only when it comes out: asked here too, for every
     // push, the lookups cost more (they wait on memory) than the entries
@@ -436,6 +486,12 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     // WithGroupBound): most entries never do.
     const QueueEntry open{RankOf({moves, pushes}), at, std::uint32_t(stand), std::uint32_t(d), pushEstimate, extra,
                           !(mode_.groupBound && pushEstimate > 0)};
+    if (open.rank.first > ceiling_) {
+        deferred_ = std::min(deferred_, open.rank.first);
+        return Next::Go;
+    }
+    if (open.rank.first < floor_)
+        return Next::Go; // queued when the position was expanded before
     if (!Affords(Bytes() + queue_.GrowthBytes(open)))
         return End(GiveUp(Limit::Memory));
     queue_.push(open);

@@ -88,6 +88,12 @@ private:
     Next BetweenPositions();
     Next RunQuickSearch();
     Next Expand(std::uint32_t at, const Position& position, Cost cost, std::uint32_t pushEstimate);
+    Next ExpandAgain(const QueueEntry& entry);
+    Next Defer(std::uint32_t at, Cost cost);
+    // What an entry that expands a position again keeps of the cost it
+    // was made for: another cost (the position was reached more cheaply
+    // since, and expanded anew) makes it needless.
+    static std::uint32_t Stamp(Cost cost) { return (cost.moves * 31 + cost.pushes) & QueueEntry::MaxExtra; }
     Next TryPush(std::uint32_t at, const Position& position, Cost cost, std::uint32_t pushEstimate, BoardCells& board,
                  int aimsLeft, int boxIndex, int stand, Direction d, int walk);
     Next FoundLastPush(std::uint32_t at, Cost cost, int stand, Direction d);
@@ -158,6 +164,20 @@ private:
     std::uint32_t atLeast_ = 0;
     std::size_t expanded_ = 0;
     std::size_t reserved_ = 0; // taken from limits_.sharedMemory
+
+    // An expansion queues only the pushes whose rank begins in [floor_,
+    // ceiling_]: in the exact search, up to Window above the rank of the
+    // position expanded. Most pushes from a position rank higher, and most
+    // of those never come out before the search ends: they are left out,
+    // and the least first part of their ranks (deferred_) is when the
+    // position is expanded again for them. That costs time (a position may
+    // be expanded several times) to save memory (the queue holds several
+    // times fewer entries), which pays only in a large search: the first
+    // PartlyAfter positions are expanded whole.
+    static constexpr std::uint32_t Window = 2;
+    static constexpr std::size_t PartlyAfter = 20'000;
+    static constexpr std::uint32_t NoRank = 0xFFFFFFFFu;
+    std::uint32_t floor_ = 0, ceiling_ = NoRank, deferred_ = NoRank;
 
     // For LookUp: the most steps each cell's player may take (-1 for none),
     // and the cells that have one.
