@@ -16,6 +16,16 @@ namespace {
 void FrozenBoxes(const LevelTables& level, const Position& position, int cell, CellSet& frozenOff,
                  CellSet& frozenOn)
 {
+    // A box that moves even with every other box held leaves the set at
+    // once; a set without it was there before the push, which only freed
+    // its old cell.
+    auto anyBox = [&](int c) { return c >= 0 && HasBox(position, c); };
+    for (int dv = 0; dv < 4; ++dv) {
+        const Direction d = Direction(dv);
+        if (level.usefulPush[std::size_t(cell)][std::size_t(dv)] && !anyBox(Step(cell, d))
+            && !anyBox(Step(cell, Opposite(d))))
+            return;
+    }
     // The boxes joined to `cell`, all in the set to begin with.
     std::array<int, CellCount> boxes;
     int count = 0;

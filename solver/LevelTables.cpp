@@ -94,8 +94,10 @@ void MakeStepTables(LevelTables& level)
     for (int cell = 0; cell < CellCount; ++cell)
         for (int dv = 0; dv < 4; ++dv) {
             const MoveCheck check = CheckMove(level.cells, cell % BoardColumns, cell / BoardColumns, Direction(dv));
-            level.step[std::size_t(cell)][std::size_t(dv)] =
-                check.kind == MoveKind::Enter ? std::int8_t(CellIndex(check.targetX, check.targetY)) : std::int8_t(-1);
+            const int to = check.kind == MoveKind::Enter ? CellIndex(check.targetX, check.targetY) : -1;
+            level.step[std::size_t(cell)][std::size_t(dv)] = std::int8_t(to);
+            if (to >= 0 && to == Step(cell, Direction(dv)))
+                level.stepsFrom[std::size_t(dv)].Set(cell);
         }
     for (int cell = 0; cell < CellCount; ++cell)
         for (int dv = 0; dv < 4; ++dv) {
@@ -187,6 +189,42 @@ void Walk(const LevelTables& level, const Position& boxes, int from, Walks& walk
         }
     }
     walks.distance = walk.distance;
+}
+
+void WalkDistances(const LevelTables& level, const Position& boxes, int from,
+                   std::array<std::int16_t, CellCount>& distance)
+{
+    using namespace packing;
+    distance.fill(-1);
+    const CellSet free{~boxes.lo, ~boxes.hi & HighBoxMask};
+    CellSet seen, layer;
+    layer.Set(from);
+    seen = layer;
+    for (std::int16_t steps = 0; !layer.Empty(); ++steps) {
+        for (std::uint64_t m = layer.lo; m; m &= m - 1)
+            distance[std::size_t(std::countr_zero(m))] = steps;
+        for (std::uint64_t m = layer.hi; m; m &= m - 1)
+            distance[std::size_t(LowBoxCells + std::countr_zero(m))] = steps;
+        // Each direction's step moves a cell's bit by its distance in
+        // cells; stepsFrom keeps it on the board and off walls.
+        CellSet next;
+        auto add = [&](const CellSet& from, int shift) {
+            if (shift > 0) {
+                next.lo |= from.lo << shift;
+                next.hi |= (from.hi << shift | from.lo >> (64 - shift)) & HighBoxMask;
+            } else {
+                next.lo |= from.lo >> -shift | from.hi << (64 + shift);
+                next.hi |= from.hi >> -shift;
+            }
+        };
+        for (int dv = 0; dv < 4; ++dv) {
+            const CellSet& allowed = level.stepsFrom[std::size_t(dv)];
+            add({layer.lo & allowed.lo, layer.hi & allowed.hi}, DeltaX(Direction(dv)) + BoardColumns * DeltaY(Direction(dv)));
+        }
+        layer = {next.lo & free.lo & ~seen.lo, next.hi & free.hi & ~seen.hi};
+        seen.lo |= layer.lo;
+        seen.hi |= layer.hi;
+    }
 }
 
 } // namespace tamblox

@@ -47,6 +47,9 @@ struct LevelTables {
     // CheckMove allows it on the board without boxes; -1 where it does not.
     // With boxes a step is the same unless its target holds a box.
     std::array<std::array<std::int8_t, 4>, CellCount> step{};
+    // The cells from which such a step in each direction is allowed, for
+    // walks taken a layer at a time.
+    std::array<CellSet, 4> stepsFrom{};
     // The same backwards: the cell from which a step in a direction leads
     // here, or -1.
     std::array<std::array<std::int8_t, 4>, CellCount> stepInto{};
@@ -86,6 +89,10 @@ struct Walks {
     std::array<std::uint8_t, CellCount> via;
 };
 void Walk(const LevelTables& level, const Position& boxes, int from, Walks& walks);
+// The distances alone, the same as Walk's, found a layer at a time for all
+// the cells of the layer at once.
+void WalkDistances(const LevelTables& level, const Position& boxes, int from,
+                   std::array<std::int16_t, CellCount>& distance);
 
 // A walk layer by layer from one cell: each cell's distance (-1 where the
 // walk has not come) and the cells in the order the walk reaches them.

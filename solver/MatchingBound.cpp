@@ -29,10 +29,21 @@ std::uint32_t MatchingBound::AfterPush(int index, int to, const Position& next)
     if (level_.toEachAim.empty())
         return Of(next);
     if (!solved_) {
-        matching_.Solve(level_.toEachAim, boxes_, count_);
+        before_ = matching_.Solve(level_.toEachAim, boxes_, count_);
         solved_ = true;
     }
     return matching_.Moved(level_.toEachAim, index, to, scratch_);
+}
+
+std::uint32_t MatchingBound::BeforePushes(const Position& position)
+{
+    if (level_.toEachAim.empty())
+        return Of(position);
+    if (!solved_) {
+        before_ = matching_.Solve(level_.toEachAim, boxes_, count_);
+        solved_ = true;
+    }
+    return before_;
 }
 
 // The solution starts with a walk, then a push. A push not nearer to any

@@ -36,6 +36,8 @@ public:
     }
     // After boxes[index] is pushed to `to`, giving `next`.
     std::uint32_t AfterPush(int index, int to, const Position& next);
+    // The bound of the position the pushes start from.
+    std::uint32_t BeforePushes(const Position& position);
 
 private:
     const LevelTables& level_;
@@ -43,6 +45,7 @@ private:
     const int* boxes_ = nullptr;
     int count_ = 0;
     bool solved_ = false;
+    std::uint32_t before_ = 0; // the bound of the position before, once solved
 };
 
 // What the start of every solution from a position not won yet adds to

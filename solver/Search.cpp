@@ -353,12 +353,9 @@ Search::Next Search::ExpandAgain(const QueueEntry& entry)
     const Node node = nodes_[entry.parent];
     if (Stamp(node.cost) != entry.extra)
         return Next::Skip;
-    const std::uint32_t matched = matching_.Of(node.position);
-    if (matched == MatchingBound::Hopeless)
-        return Next::Skip;
     floor_ = entry.rank.first - entry.pushEstimate;
     ceiling_ = entry.rank.first + Window;
-    return Expand(entry.parent, node.position, node.cost, std::min(matched, QueueEntry::MaxPushEstimate));
+    return Expand(entry.parent, node.position, node.cost, UnknownEstimate);
 }
 
 // The entry that expands the stored position `at` again when the search
@@ -382,11 +379,17 @@ Search::Next Search::Expand(std::uint32_t at, const Position& position, Cost cos
     deferred_ = NoRank;
     BoardCells board = BoardOf(level_, position);
     const int aimsLeft = level_.aimCount - CountBoxes(position, level_.aims);
-    Walk(level_, position, PlayerOf(position), walks_);
+    WalkDistances(level_, position, PlayerOf(position), walks_.distance);
     std::array<int, CellCount> boxes;
     int boxCount = 0;
     ForEachBox(position, [&](int cell) { boxes[std::size_t(boxCount++)] = cell; });
     matching_.BeforePushesFrom(boxes.data(), boxCount);
+    if (pushEstimate == UnknownEstimate) // expanded again: the entry's estimate is not kept
+        pushEstimate = std::min(matching_.BeforePushes(position), QueueEntry::MaxPushEstimate);
+    // In moves, a push ranks at least its walk, itself and the bound less
+    // one: those above the ceiling by that alone are left out untried.
+    const std::uint32_t lower = pushEstimate > 0 ? pushEstimate - 1 : 0;
+    const bool byWalk = !byPushes_ && ceiling_ != NoRank;
     for (int b = 0; b < boxCount; ++b)
         for (int dv = 0; dv < 4; ++dv) {
             const Direction d = Direction(dv);
@@ -394,6 +397,10 @@ Search::Next Search::Expand(std::uint32_t at, const Position& position, Cost cos
             if (stand < 0 || walks_.distance[std::size_t(stand)] < 0)
                 continue;
             const int walk = walks_.distance[std::size_t(stand)];
+            if (byWalk && cost.moves + std::uint32_t(walk) + 1 + lower > ceiling_) {
+                deferred_ = std::min(deferred_, cost.moves + std::uint32_t(walk) + 1 + lower);
+                continue;
+            }
             if (TryPush(at, position, cost, pushEstimate, board, aimsLeft, b, stand, d, walk) == Next::End)
                 return Next::End;
         }
@@ -422,9 +429,6 @@ Search::Next Search::TryPush(std::uint32_t at, const Position& position, Cost co
         return FoundLastPush(at, next, stand, d);
     if (!outcome.moved)
         return Next::Go;
-    const Position after = Pushed(position, box, to);
-    if (TooFewBoxesLeft(level_, after, to))
-        return Next::Go;
     // Not queued when it cannot lead to a cheaper end than one found
     // already: one push lowers the bound by one at most, so that is known
     // before the bound is.
@@ -438,6 +442,9 @@ Search::Next Search::TryPush(std::uint32_t at, const Position& position, Cost co
         deferred_ = std::min(deferred_, least);
         return Next::Go;
     }
+    const Position after = Pushed(position, box, to);
+    if (TooFewBoxesLeft(level_, after, to))
+        return Next::Go;
     // Whether a stored position makes it needless or is there already as
     // cheaply is asked only when it comes out: asked here too, for every
     // push, the lookups cost more (they wait on memory) than the entries

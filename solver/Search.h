@@ -177,6 +177,7 @@ private:
     static constexpr std::uint32_t Window = 2;
     static constexpr std::size_t PartlyAfter = 20'000;
     static constexpr std::uint32_t NoRank = 0xFFFFFFFFu;
+    static constexpr std::uint32_t UnknownEstimate = 0xFFFFFFFFu;
     std::uint32_t floor_ = 0, ceiling_ = NoRank, deferred_ = NoRank;
 
     // For LookUp: the most steps each cell's player may take (-1 for none),
