@@ -39,10 +39,7 @@ std::size_t GroupBound::Count(const LevelTables& level, bool (*which)(const Leve
 
 std::size_t GroupBound::Bytes() const
 {
-    std::size_t bytes = groups_.size() * sizeof(Group);
-    for (const auto& table : tables_)
-        bytes += table.size();
-    return bytes;
+    return groups_.size() * sizeof(Group) + table_.size();
 }
 
 bool GroupBound::Build(const LevelTables& level, const std::atomic<bool>* cancel,
@@ -68,9 +65,10 @@ bool GroupBound::Build(const LevelTables& level, const std::atomic<bool>* cancel
             for (int a = 0; a < b; ++a)
                 groups_[Rank(a, b, c)] = {std::uint8_t(a), std::uint8_t(b), std::uint8_t(c)};
     extra_ = level.boxCount - level.aimCount;
-    tables_.resize(std::size_t(extra_) + 1);
+    stride_ = std::size_t(extra_) + 1;
+    table_.assign(count_ * playerCellOf_.size() * stride_, Never);
     for (int off = 0; off <= extra_; ++off)
-        if (!Fill(level, 3 - off, tables_[std::size_t(off)], cancel, deadline))
+        if (!Fill(level, 3 - off, std::size_t(off), cancel, deadline))
             return false;
     return true;
 }
@@ -86,15 +84,14 @@ std::uint32_t GroupBound::Of(const Position& position) const
     });
     if (anyOff)
         return Never;
-    const std::size_t player = std::size_t(playerIndex_[std::size_t(PlayerOf(position))]) * count_;
-    std::array<const std::uint8_t*, 3> rows{};
-    for (std::size_t off = 0; off < tables_.size(); ++off)
-        rows[off] = tables_[off].data() + player;
+    // The numbers of the player's cell, by group, each with those for the
+    // choices left off beside it.
+    const std::uint8_t* numbers = table_.data() + std::size_t(playerIndex_[std::size_t(PlayerOf(position))]) * count_ * stride_;
     if (extra_ == 0) {
         std::uint8_t most = 0;
         for (int k = 2; k < count; ++k)
             for (int j = 1; j < k; ++j) {
-                const std::uint8_t* row = rows[0] + Above(boxes[std::size_t(j)], boxes[std::size_t(k)]);
+                const std::uint8_t* row = numbers + Above(boxes[std::size_t(j)], boxes[std::size_t(k)]);
                 for (int i = 0; i < j; ++i)
                     most = std::max(most, row[boxes[std::size_t(i)]]);
                 if (most == Never)
@@ -103,7 +100,7 @@ std::uint32_t GroupBound::Of(const Position& position) const
         return most;
     }
     if (extra_ == 1)
-        return OneLeftOff(rows, boxes.data(), count);
+        return OneLeftOff(numbers, boxes.data(), count);
     // For each choice of the two boxes left off (o1 < o2 at o1 * count +
     // o2): the largest number over the groups. (Applies keeps the boxes few
     // enough: 9 with two left off.)
@@ -112,12 +109,12 @@ std::uint32_t GroupBound::Of(const Position& position) const
         for (int j = 1; j < k; ++j) {
             const std::size_t above = Above(boxes[std::size_t(j)], boxes[std::size_t(k)]);
             for (int i = 0; i < j; ++i) {
-                const std::size_t at = above + std::size_t(boxes[std::size_t(i)]);
+                const std::uint8_t* group = numbers + (above + std::size_t(boxes[std::size_t(i)])) * stride_;
                 for (int o1 = 0; o1 < count; ++o1)
                     for (int o2 = o1 + 1; o2 < count; ++o2) {
                         const int in = (o1 == i || o1 == j || o1 == k) + (o2 == i || o2 == j || o2 == k);
                         std::uint8_t& m = most[std::size_t(o1 * count + o2)];
-                        m = std::max(m, rows[std::size_t(in)][at]);
+                        m = std::max(m, group[in]);
                     }
             }
         }
@@ -131,22 +128,26 @@ std::uint32_t GroupBound::Of(const Position& position) const
 // With one box left off: for each box, the largest number over the groups
 // with it (two of the three on aims) and over those without it (all three);
 // the least over the boxes. The best group without a box is the same for
-// every box outside the best group of all; a second look serves its three.
-std::uint32_t GroupBound::OneLeftOff(const std::array<const std::uint8_t*, 3>& rows, const int* boxes, int count) const
+// every box outside the best group of all; a second look serves its three,
+// from the numbers the first look kept.
+std::uint32_t GroupBound::OneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const
 {
     std::array<std::uint8_t, CellCount> with{};
     std::uint8_t bestWithout = 0;
     std::array<int, 3> best{-1, -1, -1};
+    std::array<std::uint8_t, MaxGroupsLooked> without;
     auto eachGroup = [&](auto visit) {
+        std::size_t n = 0;
         for (int k = 2; k < count; ++k)
             for (int j = 1; j < k; ++j) {
                 const std::size_t above = Above(boxes[j], boxes[k]);
                 for (int i = 0; i < j; ++i)
-                    visit(i, j, k, above + std::size_t(boxes[i]));
+                    visit(i, j, k, above + std::size_t(boxes[i]), n++);
             }
     };
-    eachGroup([&](int i, int j, int k, std::size_t at) {
-        const std::uint8_t w = rows[1][at], wo = rows[0][at];
+    eachGroup([&](int i, int j, int k, std::size_t at, std::size_t n) {
+        const std::uint8_t wo = numbers[at * 2], w = numbers[at * 2 + 1];
+        without[n] = wo;
         for (int b : {i, j, k})
             with[std::size_t(b)] = std::max(with[std::size_t(b)], w);
         if (best[0] < 0 || wo > bestWithout) {
@@ -155,10 +156,10 @@ std::uint32_t GroupBound::OneLeftOff(const std::array<const std::uint8_t*, 3>& r
         }
     });
     std::array<std::uint8_t, 3> withoutBest{};
-    eachGroup([&](int i, int j, int k, std::size_t at) {
+    eachGroup([&](int i, int j, int k, std::size_t, std::size_t n) {
         for (std::size_t m = 0; m < 3; ++m)
             if (best[m] != i && best[m] != j && best[m] != k)
-                withoutBest[m] = std::max(withoutBest[m], rows[0][at]);
+                withoutBest[m] = std::max(withoutBest[m], without[n]);
     });
     std::uint8_t least = Never;
     for (int off = 0; off < count; ++off) {
@@ -172,13 +173,15 @@ std::uint32_t GroupBound::OneLeftOff(const std::array<const std::uint8_t*, 3>& r
 }
 
 // One table: the fewest moves to `needed` of the three on aims.
-bool GroupBound::Fill(const LevelTables& level, int needed, std::vector<std::uint8_t>& table,
-                      const std::atomic<bool>* cancel, std::chrono::steady_clock::time_point deadline)
+bool GroupBound::Fill(const LevelTables& level, int needed, std::size_t off, const std::atomic<bool>* cancel,
+                      std::chrono::steady_clock::time_point deadline)
 {
     const int players = int(playerCellOf_.size());
-    table.assign(count_ * std::size_t(players), Never);
+    // The table's number for a state (the player's index times count_,
+    // plus the group's rank).
+    auto number = [&](std::size_t state) -> std::uint8_t& { return table_[state * stride_ + off]; };
     std::vector<std::uint32_t> queue;
-    queue.reserve(table.size());
+    queue.reserve(count_ * std::size_t(players));
     auto isAim = [&](int i) { return level.cells[std::size_t(boxCellOf_[std::size_t(i)])] == ceAim ? 1 : 0; };
     for (std::uint32_t rank = 0; rank < count_; ++rank) {
         const Group& g = groups_[rank];
@@ -187,7 +190,7 @@ bool GroupBound::Fill(const LevelTables& level, int needed, std::vector<std::uin
         for (int p = 0; p < players; ++p) {
             const int i = boxIndex_[std::size_t(playerCellOf_[std::size_t(p)])];
             if (i != g[0] && i != g[1] && i != g[2]) {
-                table[std::size_t(p) * count_ + rank] = 0;
+                number(std::size_t(p) * count_ + rank) = 0;
                 queue.push_back(std::uint32_t(std::size_t(p) * count_ + rank));
             }
         }
@@ -200,14 +203,14 @@ bool GroupBound::Fill(const LevelTables& level, int needed, std::vector<std::uin
         const int p = int(state / count_);
         const std::uint32_t rank = state % count_;
         const Group g = groups_[rank];
-        const std::uint8_t further = std::uint8_t(std::min(table[state] + 1, Never - 1));
+        const std::uint8_t further = std::uint8_t(std::min(number(state) + 1, Never - 1));
         // Whether a cell holds a box of the group.
         auto inGroup = [&](int cell) {
             const int i = boxIndex_[std::size_t(cell)];
             return i >= 0 && (i == g[0] || i == g[1] || i == g[2]);
         };
         auto reach = [&](int player, std::uint32_t r) {
-            std::uint8_t& m = table[std::size_t(player) * count_ + r];
+            std::uint8_t& m = number(std::size_t(player) * count_ + r);
             if (m == Never) {
                 m = further;
                 queue.push_back(std::uint32_t(std::size_t(player) * count_ + r));

@@ -59,8 +59,11 @@ public:
 private:
     using Group = std::array<std::uint8_t, 3>; // the three, by their boxIndex_
 
-    std::uint32_t OneLeftOff(const std::array<const std::uint8_t*, 3>& rows, const int* boxes, int count) const;
-    bool Fill(const LevelTables& level, int needed, std::vector<std::uint8_t>& table, const std::atomic<bool>* cancel,
+    // The most groups a position has (Applies), with one box left off.
+    static constexpr std::size_t MaxGroupsLooked = 4096;
+    std::uint32_t OneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
+    // Fills the numbers of the table for `off` of the three left off.
+    bool Fill(const LevelTables& level, int needed, std::size_t off, const std::atomic<bool>* cancel,
               std::chrono::steady_clock::time_point deadline);
     // Whether a box of a group may stand on a cell: any cell that is no
     // wall, or with no box beyond the aims only a live one (a box on a dead
@@ -96,8 +99,9 @@ private:
     int extra_ = 0;             // boxes beyond the aims
     // For each number of the three that may stay off the aims (up to
     // extra_), the fewest moves: by the player's index, then the group's
-    // rank.
-    std::vector<std::vector<std::uint8_t>> tables_;
+    // rank, then that number, so that a group's numbers lie side by side.
+    std::vector<std::uint8_t> table_;
+    std::size_t stride_ = 1; // extra_ + 1
 };
 
 } // namespace tamblox
