@@ -139,7 +139,7 @@ SearchEnd Search::Run()
             next = BetweenPositions();
         if (next == Next::Go) {
             floor_ = 0;
-            ceiling_ = exact_ && nodes_.size() >= PartlyAfter ? entry.rank.first + Window : NoRank;
+            ceiling_ = exact_ && nodes_.size() >= limits_.partlyAfter ? entry.rank.first + Window : NoRank;
             next = Expand(at, position, cost, entry.pushEstimate);
         }
         if (next == Next::End)

@@ -173,9 +173,8 @@ private:
     // position is expanded again for them. That costs time (a position may
     // be expanded several times) to save memory (the queue holds several
     // times fewer entries), which pays only in a large search: the first
-    // PartlyAfter positions are expanded whole.
+    // positions are expanded whole (SolverLimits::partlyAfter).
     static constexpr std::uint32_t Window = 2;
-    static constexpr std::size_t PartlyAfter = 20'000;
     static constexpr std::uint32_t NoRank = 0xFFFFFFFFu;
     static constexpr std::uint32_t UnknownEstimate = 0xFFFFFFFFu;
     std::uint32_t floor_ = 0, ceiling_ = NoRank, deferred_ = NoRank;

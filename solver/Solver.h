@@ -28,6 +28,11 @@ struct SolverLimits {
     // stronger bound in moves, whose table takes a fraction of a second to
     // make (0: with it from the start).
     std::size_t groupBoundAfter = 10'000;
+    // Past this many positions, an expansion queues only the pushes that
+    // rank near the position expanded and comes back for the others when
+    // the search gets there: less memory for more time, worth it in a
+    // large search.
+    std::size_t partlyAfter = 20'000;
     // Not a limit but how the search goes: what the solution is the best in.
     Optimise optimise = Optimise::Moves;
     // Searches running at once take their memory from here, so that

@@ -172,10 +172,13 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
     for (int round = 0; round < 200; ++round) {
         const BoardCells cells = RandomRoom(random, round);
         // with three boxes or more, also with the bound of groups of three
-        // from the start
-        SolverLimits groupsAtOnce;
-        groupsAtOnce.groupBoundAfter = 0;
-        const SolveResult result = SolveLevel(cells, round % 4 < 3 ? groupsAtOnce : SolverLimits{});
+        // from the start; every other room expanded partly from the start
+        SolverLimits limits;
+        if (round % 4 < 3)
+            limits.groupBoundAfter = 0;
+        if (round % 2 == 0)
+            limits.partlyAfter = 0;
+        const SolveResult result = SolveLevel(cells, limits);
         const Optimum plain = PlainSearch(cells);
         ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
         if (!plain.solved) {
@@ -517,11 +520,13 @@ TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
         settings.seed = c.seed;
         const std::optional<BoardCells> cells = GenerateLevel(settings);
         ASSERT_TRUE(cells);
-        // as the search goes, and with the bound of groups of three boxes
-        // from the start
+        // as the search goes, with the bound of groups of three boxes from
+        // the start, and with that and partial expansion from the start
         SolverLimits groupsAtOnce;
         groupsAtOnce.groupBoundAfter = 0;
-        for (const SolverLimits& limits : {SolverLimits{}, groupsAtOnce}) {
+        SolverLimits partlyAtOnce = groupsAtOnce;
+        partlyAtOnce.partlyAfter = 0;
+        for (const SolverLimits& limits : {SolverLimits{}, groupsAtOnce, partlyAtOnce}) {
             const SolveResult result = SolveLevel(*cells, limits);
             ASSERT_EQ(result.verdict, Verdict::Solved);
             EXPECT_EQ(std::make_pair(int(result.moves.size()), result.pushes), std::make_pair(c.moves, c.pushes));
@@ -835,7 +840,10 @@ TEST(Solver, OptimalInPushesThenMovesWhenAskedOnRandomLevels)
     int solved = 0, cheaperInPushes = 0;
     for (int round = 0; round < 120; ++round) {
         const BoardCells cells = RandomRoom(random, round);
-        const SolveResult result = SolveLevel(cells, byPushes);
+        SolverLimits limits = byPushes;
+        if (round % 2 == 0)
+            limits.partlyAfter = 0; // every other room expanded partly from the start
+        const SolveResult result = SolveLevel(cells, limits);
         const Optimum plain = PlainSearch(cells, std::numeric_limits<std::size_t>::max(), true);
         ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
         if (!plain.solved)
