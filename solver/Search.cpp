@@ -139,7 +139,10 @@ SearchEnd Search::Run()
             next = BetweenPositions();
         if (next == Next::Go) {
             floor_ = 0;
-            ceiling_ = exact_ && nodes_.size() >= limits_.partlyAfter ? entry.rank.first + Window : NoRank;
+            const bool partly = exact_
+                                && (nodes_.size() >= limits_.partlyAfter
+                                    || queue_.Bytes() > nodes_.Bytes() + placings_.Bytes());
+            ceiling_ = partly ? entry.rank.first + limits_.partlyWindow : NoRank;
             next = Expand(at, position, cost, entry.pushEstimate);
         }
         if (next == Next::End)
@@ -345,7 +348,7 @@ Search::Next Search::RunQuickSearch()
 }
 
 // A stored position expanded again for the pushes left out before: those
-// that rank from where the last expansion stopped up to Window above this
+// that rank from where the last expansion stopped up to the window above this
 // entry's rank. The queue holds every push that ranks below the entry, so
 // none is lost; the pushes are the same each time, as is their rank.
 Search::Next Search::ExpandAgain(const QueueEntry& entry)
@@ -354,7 +357,7 @@ Search::Next Search::ExpandAgain(const QueueEntry& entry)
     if (Stamp(node.cost) != entry.extra)
         return Next::Skip;
     floor_ = entry.rank.first - entry.pushEstimate;
-    ceiling_ = entry.rank.first + Window;
+    ceiling_ = entry.rank.first + limits_.partlyWindow;
     return Expand(entry.parent, node.position, node.cost, UnknownEstimate);
 }
 

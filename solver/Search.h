@@ -166,15 +166,17 @@ private:
     std::size_t reserved_ = 0; // taken from limits_.sharedMemory
 
     // An expansion queues only the pushes whose rank begins in [floor_,
-    // ceiling_]: in the exact search, up to Window above the rank of the
+    // ceiling_]: in the exact search, up to a window above the rank of the
     // position expanded. Most pushes from a position rank higher, and most
     // of those never come out before the search ends: they are left out,
     // and the least first part of their ranks (deferred_) is when the
     // position is expanded again for them. That costs time (a position may
     // be expanded several times) to save memory (the queue holds several
-    // times fewer entries), which pays only in a large search: the first
-    // positions are expanded whole (SolverLimits::partlyAfter).
-    static constexpr std::uint32_t Window = 2;
+    // times fewer entries), which pays only where the queue is the larger
+    // part of the search: in open rooms it holds five times the memory of
+    // the positions stored, in walled rooms a fifth, where expanding
+    // partly took a quarter more time and saved nothing. (Also from
+    // SolverLimits::partlyAfter positions on.)
     static constexpr std::uint32_t NoRank = 0xFFFFFFFFu;
     static constexpr std::uint32_t UnknownEstimate = 0xFFFFFFFFu;
     std::uint32_t floor_ = 0, ceiling_ = NoRank, deferred_ = NoRank;

@@ -28,11 +28,14 @@ struct SolverLimits {
     // stronger bound in moves, whose table takes a fraction of a second to
     // make (0: with it from the start).
     std::size_t groupBoundAfter = 10'000;
-    // Past this many positions, an expansion queues only the pushes that
-    // rank near the position expanded and comes back for the others when
-    // the search gets there: less memory for more time, worth it in a
-    // large search.
-    std::size_t partlyAfter = 20'000;
+    // Once the queue takes more memory than the positions stored, or the
+    // search has stored this many positions, an expansion queues only the
+    // pushes that rank near the position expanded and comes back for the
+    // others when the search gets there: less memory for more time.
+    std::size_t partlyAfter = std::size_t(-1);
+    // How far above the rank of the position expanded its pushes are
+    // queued at once then (the first part of the rank: moves, or pushes).
+    std::uint32_t partlyWindow = 2;
     // Not a limit but how the search goes: what the solution is the best in.
     Optimise optimise = Optimise::Moves;
     // Searches running at once take their memory from here, so that

@@ -176,8 +176,10 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
         SolverLimits limits;
         if (round % 4 < 3)
             limits.groupBoundAfter = 0;
-        if (round % 2 == 0)
+        if (round % 2 == 0) {
             limits.partlyAfter = 0;
+            limits.partlyWindow = std::uint32_t(round / 2 % 3); // 0: each rank in turn
+        }
         const SolveResult result = SolveLevel(cells, limits);
         const Optimum plain = PlainSearch(cells);
         ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
@@ -526,6 +528,7 @@ TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
         groupsAtOnce.groupBoundAfter = 0;
         SolverLimits partlyAtOnce = groupsAtOnce;
         partlyAtOnce.partlyAfter = 0;
+        partlyAtOnce.partlyWindow = 0;
         for (const SolverLimits& limits : {SolverLimits{}, groupsAtOnce, partlyAtOnce}) {
             const SolveResult result = SolveLevel(*cells, limits);
             ASSERT_EQ(result.verdict, Verdict::Solved);
@@ -841,8 +844,10 @@ TEST(Solver, OptimalInPushesThenMovesWhenAskedOnRandomLevels)
     for (int round = 0; round < 120; ++round) {
         const BoardCells cells = RandomRoom(random, round);
         SolverLimits limits = byPushes;
-        if (round % 2 == 0)
-            limits.partlyAfter = 0; // every other room expanded partly from the start
+        if (round % 2 == 0) { // every other room expanded partly from the start
+            limits.partlyAfter = 0;
+            limits.partlyWindow = std::uint32_t(round / 2 % 2);
+        }
         const SolveResult result = SolveLevel(cells, limits);
         const Optimum plain = PlainSearch(cells, std::numeric_limits<std::size_t>::max(), true);
         ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
