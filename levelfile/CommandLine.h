@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamblox {
 
@@ -19,5 +20,16 @@ std::optional<double> ParseSeconds(std::string_view text, double most);
 // valid UTF-8 written as \xNN (and "\" as "\\"), so that a file name cannot
 // steer the terminal it is printed on.
 std::string Printable(std::string_view text);
+
+// "--" ends the options: true when `arg` is it (then `ended` is set) or
+// comes after it (then it is added to `operands`, whatever it looks like).
+inline bool TakeEndOfOptions(const std::string& arg, bool& ended, std::vector<std::string>& operands)
+{
+    if (ended)
+        operands.push_back(arg);
+    else if (arg == "--")
+        ended = true;
+    return ended;
+}
 
 } // namespace tamblox

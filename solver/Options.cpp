@@ -45,4 +45,17 @@ OptionOutcome TakeLimitOption(int count, char* args[], int& i, SolverLimits& lim
     return OptionOutcome::Error;
 }
 
+OptionOutcome TakeJobsOption(int count, char* args[], int& i, unsigned& jobs, std::string& error)
+{
+    if (std::string_view(args[i]) != "--jobs")
+        return OptionOutcome::NotALimit;
+    const auto n = i + 1 < count ? ParseWholeNumber(args[++i], 1, 1024) : std::nullopt;
+    if (!n) {
+        error = "--jobs takes a whole number from 1 to 1024";
+        return OptionOutcome::Error;
+    }
+    jobs = unsigned(*n);
+    return OptionOutcome::Taken;
+}
+
 } // namespace tamblox

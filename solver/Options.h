@@ -26,4 +26,8 @@ enum class OptionOutcome { NotALimit, Taken, Error };
 // Error and says why in `error`.
 OptionOutcome TakeLimitOption(int count, char* args[], int& i, SolverLimits& limits, std::string& error);
 
+// The same for "--jobs N", how many levels are checked at once (1 to 1024);
+// NotALimit when args[i] is another option.
+OptionOutcome TakeJobsOption(int count, char* args[], int& i, unsigned& jobs, std::string& error);
+
 } // namespace tamblox

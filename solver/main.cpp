@@ -209,14 +209,8 @@ int main(int argc, char* argv[])
     std::string error;
     for (int i = 1; i < argc && error.empty(); ++i) {
         const std::string arg = argv[i];
-        if (optionsEnded) {
-            positional.push_back(arg);
+        if (TakeEndOfOptions(arg, optionsEnded, positional))
             continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
         if (arg == "--help") {
             std::printf(Usage, LimitOptionsUsage, LimitOptionsUsage);
             return 0;
@@ -225,21 +219,11 @@ int main(int argc, char* argv[])
             std::printf("quorvane_tamblox_solve (Quorvane - Tamblox) %s\n", TAMBLOX_VERSION);
             return 0;
         }
-        switch (TakeLimitOption(argc, argv, i, limits, error)) {
-        case OptionOutcome::Taken:
-        case OptionOutcome::Error:
+        if (TakeLimitOption(argc, argv, i, limits, error) != OptionOutcome::NotALimit
+            || TakeJobsOption(argc, argv, i, jobs, error) != OptionOutcome::NotALimit)
             continue;
-        case OptionOutcome::NotALimit:
-            break;
-        }
         if (arg == "--force") {
             force = true;
-        } else if (arg == "--jobs") {
-            const auto n = i + 1 < argc ? ParseWholeNumber(argv[++i], 1, 1024) : std::nullopt;
-            if (!n)
-                error = "--jobs takes a whole number from 1 to 1024";
-            else
-                jobs = unsigned(*n);
         } else if (arg == "--all") {
             if (i + 1 >= argc || allGiven)
                 error = allGiven ? "--all given twice" : "--all needs a directory";

@@ -82,25 +82,15 @@ std::optional<Options> ParseCommandLine(int argc, char* argv[], std::string& err
     bool optionsEnded = false;
     for (int i = 1; i < argc && error.empty(); ++i) {
         const std::string arg = argv[i];
-        if (optionsEnded) {
-            positional.push_back(arg);
+        if (TakeEndOfOptions(arg, optionsEnded, positional))
             continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
         if (arg == "--help" || arg == "--version") {
             (arg == "--help" ? options.help : options.version) = true;
             return options;
         }
-        switch (TakeLimitOption(argc, argv, i, options.limits, error)) {
-        case OptionOutcome::Taken:
-        case OptionOutcome::Error:
+        if (TakeLimitOption(argc, argv, i, options.limits, error) != OptionOutcome::NotALimit
+            || TakeJobsOption(argc, argv, i, options.jobs, error) != OptionOutcome::NotALimit)
             continue;
-        case OptionOutcome::NotALimit:
-            break;
-        }
         if (arg == "--check") {
             options.check = true;
         } else if (arg == "--player-on-aim-as-player") {
@@ -109,12 +99,6 @@ std::optional<Options> ParseCommandLine(int argc, char* argv[], std::string& err
             options.topLeft = true;
         } else if (arg == "--force") {
             options.force = true;
-        } else if (arg == "--jobs") {
-            const auto n = i + 1 < argc ? ParseWholeNumber(argv[++i], 1, 1024) : std::nullopt;
-            if (!n)
-                error = "--jobs takes a whole number from 1 to 1024";
-            else
-                options.jobs = unsigned(*n);
         } else if (arg == "--max-files" || arg == "--total-seconds") {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
