@@ -10,10 +10,11 @@
 namespace tamblox {
 
 // The bit layout: box cells 0..63 in lo, box cells 64..99 in bits 0..35 of
-// hi, the player's cell in bits 40..46 of hi. A stored position keeps in
-// bits 48..56 of hi the push that led to it: where the player stood (7
-// bits) and its direction (2 bits). Positions are told apart by their
-// boxes and player only.
+// hi, the player's cell in bits 36..42 of hi. A stored position keeps in
+// bits 43..51 of hi the push that led to it: where the player stood (7
+// bits) and its direction (2 bits), and in bits 52..63 the pushes made on
+// the way to it (see Node). Positions are told apart by their boxes and
+// player only.
 struct Position {
     std::uint64_t lo = 0;
     std::uint64_t hi = 0;
@@ -22,12 +23,14 @@ struct Position {
 namespace packing {
 constexpr int LowBoxCells = 64;              // box cells 0..63 in lo
 constexpr int HighBoxCells = CellCount - 64; // box cells 64..99 in bits 0..35 of hi
-constexpr int PlayerShift = 40;
+constexpr int PlayerShift = 36;
 constexpr std::uint64_t CellMask = 0x7F; // 7 bits: cells 0..99
 constexpr std::uint64_t HighBoxMask = (std::uint64_t(1) << HighBoxCells) - 1;
-constexpr int StandShift = 48;
-constexpr int DirShift = 55;
+constexpr int StandShift = 43;
+constexpr int DirShift = 50;
 constexpr std::uint64_t ReachedByMask = std::uint64_t(0x1FF) << StandShift;
+constexpr int PushesShift = 52;
+constexpr std::uint64_t PushesMask = std::uint64_t(0xFFF) << PushesShift;
 } // namespace packing
 
 inline bool HasBox(const Position& p, int cell)

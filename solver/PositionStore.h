@@ -16,15 +16,37 @@ namespace tamblox {
 
 inline constexpr std::uint32_t NoNode = 0xFFFFFFFFu;
 
-// A stored position: the position with the push that reached it, the
-// position that push started from, and the cost from the start.
-struct Node {
-    Position position;
-    std::uint32_t parent = NoNode;
+// A stored position: the position with the push that reached it, and the
+// cost from the start, the pushes of which ride in the position's spare
+// bits. Which stored position that push started from is not kept: it is
+// one with the boxes before the push from which the cost adds up (see
+// Search::Solution), found again only for the solution.
+class Node {
+public:
+    // The most pushes on the way to a stored position.
+    static constexpr std::uint32_t MaxPushes = std::uint32_t(packing::PushesMask >> packing::PushesShift);
+
+    Node(const Position& position, Cost cost) { Set(position, cost); }
+    const Position& position() const { return position_; }
+    Cost cost() const { return {moves_, std::uint32_t(position_.hi >> packing::PushesShift)}; }
+    // The position and its cost, cost.pushes at most MaxPushes.
+    void Set(const Position& position, Cost cost)
+    {
+        position_ = position;
+        position_.hi = (position_.hi & ~packing::PushesMask) | std::uint64_t(cost.pushes) << packing::PushesShift;
+        moves_ = cost.moves;
+    }
+
+private:
+    Position position_;
+
+public:
     std::uint32_t sameBoxes = NoNode; // the next node with the same boxes
-    Cost cost;
+
+private:
+    std::uint32_t moves_ = 0;
 };
-static_assert(sizeof(Node) == 32);
+static_assert(sizeof(Node) == 24);
 
 // The stored positions, numbered from 0, in blocks of a fixed size: the
 // store grows a block at a time, never by moving what it holds, so its
@@ -87,7 +109,7 @@ public:
             const std::uint64_t slot = slots_[i];
             if (slot == Empty)
                 return NoNode;
-            if (slot >> 32 == tag && SameBoxes(nodes[std::uint32_t(slot)].position, k))
+            if (slot >> 32 == tag && SameBoxes(nodes[std::uint32_t(slot)].position(), k))
                 return std::uint32_t(slot);
         }
     }
@@ -95,7 +117,7 @@ public:
     {
         if ((count_ + 1) * 2 > slots_.size())
             Grow(nodes);
-        Place(HashOf(BoxesOf(nodes[index].position)), index);
+        Place(HashOf(BoxesOf(nodes[index].position())), index);
         ++count_;
     }
 
@@ -119,7 +141,7 @@ private:
         old.swap(slots_);
         for (std::uint64_t slot : old)
             if (slot != Empty)
-                Place(HashOf(BoxesOf(nodes[std::uint32_t(slot)].position)), std::uint32_t(slot));
+                Place(HashOf(BoxesOf(nodes[std::uint32_t(slot)].position())), std::uint32_t(slot));
     }
     std::vector<std::uint64_t> slots_;
     std::size_t count_ = 0;

@@ -5,6 +5,7 @@
 #include "solver/Deadlocks.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tamblox {
 
@@ -134,7 +135,7 @@ SearchEnd Search::Run()
             continue;
         }
         std::uint32_t at = NoNode;
-        Next next = Store(position, entry.parent, cost, at);
+        Next next = Store(position, cost, at);
         if (next == Next::Go)
             next = BetweenPositions();
         if (next == Next::Go) {
@@ -204,7 +205,7 @@ Position Search::PositionOf(const QueueEntry& entry) const
         return start_;
     const Direction d = Direction(entry.dir);
     const int box = Step(int(entry.stand), d);
-    Position position = Pushed(nodes_[entry.parent].position, box, Step(box, d));
+    Position position = Pushed(nodes_[entry.parent].position(), box, Step(box, d));
     SetReachedBy(position, int(entry.stand), d);
     return position;
 }
@@ -221,7 +222,7 @@ Search::Seen Search::LookUp(const Position& position, Cost cost)
     int candidates = 0, most = -1;
     for (std::uint32_t other = seen.first; other != NoNode; other = nodes_[other].sameBoxes) {
         const Node& o = nodes_[other];
-        const int from = PlayerOf(o.position);
+        const int from = PlayerOf(o.position());
         if (from == player) {
             seen.found = other;
             break;
@@ -229,7 +230,7 @@ Search::Seen Search::LookUp(const Position& position, Cost cost)
         // The most steps its player may take to here and still be as
         // cheap; those the walk on the board without boxes already puts
         // too far are left out.
-        const int allowed = AllowedWalk(o.cost, cost);
+        const int allowed = AllowedWalk(o.cost(), cost);
         if (allowed < 0 || allowed < level_.walk[std::size_t(from)][std::size_t(player)])
             continue;
         slackCells_[std::size_t(candidates++)] = from;
@@ -266,30 +267,30 @@ Search::Next Search::WithGroupBound(const QueueEntry& entry, Cost cost, const Po
 
 // The position taken from the queue stored (or its node made cheaper), as
 // node `at`; Skip when it is stored as cheaply already or needless.
-Search::Next Search::Store(const Position& position, std::uint32_t parent, Cost cost, std::uint32_t& at)
+Search::Next Search::Store(const Position& position, Cost cost, std::uint32_t& at)
 {
     const Seen seen = LookUp(position, cost);
     at = seen.found;
     if (at != NoNode) {
         Node& again = nodes_[at];
-        if (!Cheaper(cost, again.cost))
+        if (!Cheaper(cost, again.cost()))
             return Next::Skip;
-        again.cost = cost;
-        again.parent = parent;
-        again.position = position;
+        again.Set(position, cost);
         return Next::Go;
     }
     if (seen.needless)
         return Next::Skip;
     if (nodes_.size() + mode_.statesBefore >= limits_.maxStates)
         return End(GiveUp(Limit::States));
+    if (cost.pushes > Node::MaxPushes)
+        return End(GiveUp(Limit::Pushes));
     // The memory at its largest while the node is stored: counted before
     // anything grows, so that the limit holds for the whole process.
     const std::size_t needed = Bytes() + nodes_.GrowthBytes() + placings_.GrowthBytes();
     if (!Affords(needed))
         return End(GiveUp(Limit::Memory));
     result_.peakBytes = std::max(result_.peakBytes, needed);
-    nodes_.push_back({position, parent == Start ? NoNode : parent, NoNode, cost});
+    nodes_.push_back(Node(position, cost));
     at = std::uint32_t(nodes_.size() - 1);
     if (seen.first == NoNode) {
         placings_.Insert(nodes_, at);
@@ -354,11 +355,11 @@ Search::Next Search::RunQuickSearch()
 Search::Next Search::ExpandAgain(const QueueEntry& entry)
 {
     const Node node = nodes_[entry.parent];
-    if (Stamp(node.cost) != entry.extra)
+    if (Stamp(node.cost()) != entry.extra)
         return Next::Skip;
     floor_ = entry.rank.first - entry.pushEstimate;
     ceiling_ = entry.rank.first + limits_.partlyWindow;
-    return Expand(entry.parent, node.position, node.cost, UnknownEstimate);
+    return Expand(entry.parent, node.position(), node.cost(), UnknownEstimate);
 }
 
 // The entry that expands the stored position `at` again when the search
@@ -490,12 +491,25 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     }
     if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
         return Next::Go;
+    // The bound of groups is asked when the entry comes out (see
+    // WithGroupBound): most entries never do. But where an expansion
+    // queues only the pushes near its rank, it is asked here, so that a
+    // push it raises above them waits for the position to be expanded
+    // again rather than in the queue.
+    bool grouped = !(mode_.groupBound && pushEstimate > 0);
+    if (!grouped && ceiling_ != NoRank) {
+        const std::uint32_t groups = mode_.groupBound->Of(next);
+        if (groups == GroupBound::Never)
+            return Next::Go;
+        extra = std::min(std::max(extra, groups - std::min(groups, pushEstimate)), QueueEntry::MaxExtra);
+        grouped = true;
+        if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
+            return Next::Go;
+    }
     const std::uint32_t moves = cost.moves + (pushEstimate + extra) * (byPushes_ ? 1 : mode_.weight);
     const std::uint32_t pushes = cost.pushes + pushEstimate * (byPushes_ ? mode_.weight : 1);
-    // The bound of groups is asked when the entry comes out (see
-    // WithGroupBound): most entries never do.
     const QueueEntry open{RankOf({moves, pushes}), at, std::uint32_t(stand), std::uint32_t(d), pushEstimate, extra,
-                          !(mode_.groupBound && pushEstimate > 0)};
+                          grouped};
     if (open.rank.first > ceiling_) {
         deferred_ = std::min(deferred_, open.rank.first);
         return Next::Go;
@@ -517,23 +531,53 @@ bool Search::NoCheaperThanEnd(Cost cost) const
     return lastPush_.from != NoNode && !Cheaper(cost, lastPush_.cost);
 }
 
+// The stored position the push that reached `at` started from (NoNode for
+// the start, the first stored): one with the boxes before that push whose
+// cost, the walk to the push and the push add up to no more than the cost
+// of `at`. The position the push was made from when `at` was stored at its
+// cost is one such (its own cost may have fallen since); every step back
+// costs less, so the way back ends at the start, and it costs no more than
+// the way the search took.
+std::uint32_t Search::ParentOf(std::uint32_t at) const
+{
+    if (at == 0)
+        return NoNode;
+    const Node& node = nodes_[at];
+    const int stand = StandOf(node.position());
+    const Direction d = DirOf(node.position());
+    const int box = Step(stand, d);
+    const Position before = Pushed(node.position(), Step(box, d), box);
+    std::array<std::int16_t, CellCount> distance;
+    for (std::uint32_t from = placings_.Find(nodes_, before); from != NoNode; from = nodes_[from].sameBoxes) {
+        const Node& parent = nodes_[from];
+        WalkDistances(level_, parent.position(), PlayerOf(parent.position()), distance);
+        const int walk = distance[std::size_t(stand)];
+        if (walk < 0)
+            continue;
+        const Cost cost = parent.cost();
+        if (!Cheaper(node.cost(), {cost.moves + std::uint32_t(walk) + 1, cost.pushes + 1}))
+            return from;
+    }
+    throw std::logic_error("a stored position without the position it was reached from");
+}
+
 // The moves of the solution: for each push from the start to the last, the
 // walk to where the player stands, then the push.
 std::vector<Direction> Search::Solution() const
 {
     std::vector<std::uint32_t> chain;
-    for (std::uint32_t at = lastPush_.from; at != NoNode; at = nodes_[at].parent)
+    for (std::uint32_t at = lastPush_.from; at != NoNode; at = ParentOf(at))
         chain.push_back(at);
     std::reverse(chain.begin(), chain.end());
     std::vector<Direction> moves;
     Walks walks;
     auto pushFrom = [&](std::uint32_t node, int stand, Direction d) {
-        Walk(level_, nodes_[node].position, PlayerOf(nodes_[node].position), walks);
+        Walk(level_, nodes_[node].position(), PlayerOf(nodes_[node].position()), walks);
         AppendWalk(walks, stand, moves);
         moves.push_back(d);
     };
     for (std::size_t i = 1; i < chain.size(); ++i)
-        pushFrom(chain[i - 1], StandOf(nodes_[chain[i]].position), DirOf(nodes_[chain[i]].position));
+        pushFrom(chain[i - 1], StandOf(nodes_[chain[i]].position()), DirOf(nodes_[chain[i]].position()));
     pushFrom(lastPush_.from, lastPush_.stand, lastPush_.dir);
     return moves;
 }
@@ -561,6 +605,9 @@ SearchEnd Search::GiveUp(Limit limit)
         break;
     case Limit::Time:
         result_.limit = "the time limit of " + SecondsText(limits_.maxTime);
+        break;
+    case Limit::Pushes:
+        result_.limit = "the limit of " + std::to_string(Node::MaxPushes) + " pushes on the way to a position";
         break;
     case Limit::Memory:
         result_.limit = "the memory limit of "

@@ -69,7 +69,7 @@ public:
 
 private:
     enum class Next { Go, Skip, End };
-    enum class Limit { States, Time, Memory };
+    enum class Limit { States, Time, Memory, Pushes };
 
     // The stored position with the boxes of a position and its player
     // (found), the first with its boxes, or whether one with the same boxes
@@ -84,7 +84,7 @@ private:
     Position PositionOf(const QueueEntry& entry) const;
     Next WithGroupBound(const QueueEntry& entry, Cost cost, const Position& position);
     Seen LookUp(const Position& position, Cost cost);
-    Next Store(const Position& position, std::uint32_t parent, Cost cost, std::uint32_t& at);
+    Next Store(const Position& position, Cost cost, std::uint32_t& at);
     Next BetweenPositions();
     Next RunQuickSearch();
     Next Expand(std::uint32_t at, const Position& position, Cost cost, std::uint32_t pushEstimate);
@@ -112,6 +112,7 @@ private:
     // walk to this one and still be as cheap (-1: none).
     int AllowedWalk(Cost stored, Cost here) const;
     std::vector<Direction> Solution() const;
+    std::uint32_t ParentOf(std::uint32_t at) const;
 
     std::size_t Bytes() const;
     // Whether the search may take `bytes` in all: within the limit, and with
