@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tamblox {
 
@@ -40,8 +43,22 @@ SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, cons
     return SolvePosition(cells, -1, limits, cancel, progress);
 }
 
-SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverLimits& limits,
-                          const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress)
+namespace {
+
+// What a search of this size leaves free goes back to the system at its
+// end: the allocator would keep it for the process, and the windows and
+// a collection's later checks run on after a large one.
+constexpr std::size_t LargeSearchBytes = std::size_t(64) << 20;
+
+void GiveBackFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+SolveResult Solve(const BoardCells& cells, int playerCell, const SolverLimits& limits,
+                  const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress)
 {
     const auto started = std::chrono::steady_clock::now();
     auto done = [&](SolveResult result, const std::string& problem) {
@@ -107,6 +124,17 @@ SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverL
     SolveResult result = Search(level, start, limits, cancel, progress, started, mode).Run().result;
     result.peakBytes = std::max({firstPeak, GroupBound::BytesToBuild(level), result.peakBytes});
     return done(result, problem);
+}
+
+} // namespace
+
+SolveResult SolvePosition(const BoardCells& cells, int playerCell, const SolverLimits& limits,
+                          const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress)
+{
+    SolveResult result = Solve(cells, playerCell, limits, cancel, progress);
+    if (result.peakBytes >= LargeSearchBytes)
+        GiveBackFreeMemory();
+    return result;
 }
 
 SolverLimits InteractiveLimits()
