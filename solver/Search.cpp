@@ -144,6 +144,7 @@ SearchEnd Search::Run()
                                 && (nodes_.size() >= limits_.partlyAfter
                                     || queue_.Bytes() > nodes_.Bytes() + placings_.Bytes());
             ceiling_ = partly ? entry.rank.first + limits_.partlyWindow : NoRank;
+            groupsFirst_ = groupsFirst_ || (partly && Bytes() >= GroupsFirstAbove());
             next = Expand(at, position, cost, entry.pushEstimate);
         }
         if (next == Next::End)
@@ -492,12 +493,12 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
         return Next::Go;
     // The bound of groups is asked when the entry comes out (see
-    // WithGroupBound): most entries never do. But where an expansion
-    // queues only the pushes near its rank, it is asked here, so that a
-    // push it raises above them waits for the position to be expanded
-    // again rather than in the queue.
+    // WithGroupBound): most entries never do. But once the search is short
+    // of memory, where an expansion queues only the pushes near its rank,
+    // it is asked here, so that a push it raises above them waits for the
+    // position to be expanded again rather than in the queue.
     bool grouped = !(mode_.groupBound && pushEstimate > 0);
-    if (!grouped && ceiling_ != NoRank) {
+    if (!grouped && groupsFirst_ && ceiling_ != NoRank) {
         const std::uint32_t groups = mode_.groupBound->Of(next);
         if (groups == GroupBound::Never)
             return Next::Go;
@@ -580,6 +581,11 @@ std::vector<Direction> Search::Solution() const
         pushFrom(chain[i - 1], StandOf(nodes_[chain[i]].position()), DirOf(nodes_[chain[i]].position()));
     pushFrom(lastPush_.from, lastPush_.stand, lastPush_.dir);
     return moves;
+}
+
+std::size_t Search::GroupsFirstAbove() const
+{
+    return limits_.groupsFirstAbove != std::size_t(-1) ? limits_.groupsFirstAbove : limits_.maxMemoryBytes / 2;
 }
 
 std::size_t Search::Bytes() const

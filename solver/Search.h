@@ -115,6 +115,7 @@ private:
     std::uint32_t ParentOf(std::uint32_t at) const;
 
     std::size_t Bytes() const;
+    std::size_t GroupsFirstAbove() const;
     // Whether the search may take `bytes` in all: within the limit, and with
     // a shared budget, reserved from it (in steps of ReserveStep at least).
     bool Affords(std::size_t bytes);
@@ -181,6 +182,12 @@ private:
     static constexpr std::uint32_t NoRank = 0xFFFFFFFFu;
     static constexpr std::uint32_t UnknownEstimate = 0xFFFFFFFFu;
     std::uint32_t floor_ = 0, ceiling_ = NoRank, deferred_ = NoRank;
+    // Whether an expansion that queues pushes near its rank asks the bound
+    // of groups before it queues one (see Queue): from when the search
+    // takes SolverLimits::groupsFirstAbove on, for good, so that a push
+    // left out for its bound of groups is never taken for one queued
+    // before by an expansion that did not ask it.
+    bool groupsFirst_ = false;
 
     // For LookUp: the most steps each cell's player may take (-1 for none),
     // and the cells that have one.

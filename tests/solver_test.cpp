@@ -172,7 +172,8 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
     for (int round = 0; round < 200; ++round) {
         const BoardCells cells = RandomRoom(random, round);
         // with three boxes or more, also with the bound of groups of three
-        // from the start; every other room expanded partly from the start
+        // from the start; every other room expanded partly from the start,
+        // every fourth with that bound asked before a push is queued
         SolverLimits limits;
         if (round % 4 < 3)
             limits.groupBoundAfter = 0;
@@ -180,6 +181,8 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
             limits.partlyAfter = 0;
             limits.partlyWindow = std::uint32_t(round / 2 % 3); // 0: each rank in turn
         }
+        if (round % 4 == 0)
+            limits.groupsFirstAbove = 0;
         const SolveResult result = SolveLevel(cells, limits);
         const Optimum plain = PlainSearch(cells);
         ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
@@ -523,13 +526,17 @@ TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
         const std::optional<BoardCells> cells = GenerateLevel(settings);
         ASSERT_TRUE(cells);
         // as the search goes, with the bound of groups of three boxes from
-        // the start, and with that and partial expansion from the start
+        // the start, with that and partial expansion from the start, and
+        // with the bound of groups asked before a push is queued as well
         SolverLimits groupsAtOnce;
         groupsAtOnce.groupBoundAfter = 0;
         SolverLimits partlyAtOnce = groupsAtOnce;
         partlyAtOnce.partlyAfter = 0;
         partlyAtOnce.partlyWindow = 0;
-        for (const SolverLimits& limits : {SolverLimits{}, groupsAtOnce, partlyAtOnce}) {
+        SolverLimits groupsFirst = partlyAtOnce;
+        groupsFirst.partlyWindow = 1;
+        groupsFirst.groupsFirstAbove = 0;
+        for (const SolverLimits& limits : {SolverLimits{}, groupsAtOnce, partlyAtOnce, groupsFirst}) {
             const SolveResult result = SolveLevel(*cells, limits);
             ASSERT_EQ(result.verdict, Verdict::Solved);
             EXPECT_EQ(std::make_pair(int(result.moves.size()), result.pushes), std::make_pair(c.moves, c.pushes));
