@@ -144,7 +144,7 @@ SearchEnd Search::Run()
                                 && (nodes_.size() >= limits_.partlyAfter
                                     || queue_.Bytes() > nodes_.Bytes() + placings_.Bytes());
             ceiling_ = partly ? entry.rank.first + limits_.partlyWindow : NoRank;
-            groupsFirst_ = groupsFirst_ || (partly && Bytes() >= GroupsFirstAbove());
+            groupsFirst_ = groupsFirst_ || (partly && ShortOfMemory());
             next = Expand(at, position, cost, entry.pushEstimate);
         }
         if (next == Next::End)
@@ -583,9 +583,13 @@ std::vector<Direction> Search::Solution() const
     return moves;
 }
 
-std::size_t Search::GroupsFirstAbove() const
+// Whether this search, or all that share the memory with it, have taken
+// SolverLimits::groupsFirstAbove.
+bool Search::ShortOfMemory() const
 {
-    return limits_.groupsFirstAbove != std::size_t(-1) ? limits_.groupsFirstAbove : limits_.maxMemoryBytes / 2;
+    const std::size_t above =
+        limits_.groupsFirstAbove != std::size_t(-1) ? limits_.groupsFirstAbove : limits_.maxMemoryBytes / 2;
+    return Bytes() >= above || (limits_.sharedMemory && limits_.sharedMemory->Used() >= above);
 }
 
 std::size_t Search::Bytes() const

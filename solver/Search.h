@@ -115,7 +115,7 @@ private:
     std::uint32_t ParentOf(std::uint32_t at) const;
 
     std::size_t Bytes() const;
-    std::size_t GroupsFirstAbove() const;
+    bool ShortOfMemory() const;
     // Whether the search may take `bytes` in all: within the limit, and with
     // a shared budget, reserved from it (in steps of ReserveStep at least).
     bool Affords(std::size_t bytes);

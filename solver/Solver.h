@@ -41,6 +41,8 @@ struct SolverLimits {
     // the pushes it raises wait for the position to be expanded again, not
     // in the queue. Less memory for more time (the bound asked of more
     // pushes, positions expanded more often); -1: half of maxMemoryBytes.
+    // Searches that share their memory go on so once they have taken that
+    // much together.
     std::size_t groupsFirstAbove = std::size_t(-1);
     // Not a limit but how the search goes: what the solution is the best in.
     Optimise optimise = Optimise::Moves;
