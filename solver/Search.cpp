@@ -493,8 +493,8 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
         return Next::Go;
     // The bound of groups is asked when the entry comes out (see
-    // WithGroupBound): most entries never do. But once the search is short
-    // of memory, where an expansion queues only the pushes near its rank,
+    // WithGroupBound): most entries never do. But where an expansion
+    // queues only the pushes near its rank (SolverLimits::groupsFirstAbove),
     // it is asked here, so that a push it raises above them waits for the
     // position to be expanded again rather than in the queue.
     bool grouped = !(mode_.groupBound && pushEstimate > 0);
@@ -587,8 +587,7 @@ std::vector<Direction> Search::Solution() const
 // SolverLimits::groupsFirstAbove.
 bool Search::ShortOfMemory() const
 {
-    const std::size_t above =
-        limits_.groupsFirstAbove != std::size_t(-1) ? limits_.groupsFirstAbove : limits_.maxMemoryBytes / 2;
+    const std::size_t above = limits_.groupsFirstAbove;
     return Bytes() >= above || (limits_.sharedMemory && limits_.sharedMemory->Used() >= above);
 }
 

@@ -36,14 +36,12 @@ struct SolverLimits {
     // How far above the rank of the position expanded its pushes are
     // queued at once then (the first part of the rank: moves, or pushes).
     std::uint32_t partlyWindow = 2;
-    // From how many bytes on such an expansion also asks the bound of
-    // groups before it queues a push, rather than when the push comes out:
-    // the pushes it raises wait for the position to be expanded again, not
-    // in the queue. Less memory for more time (the bound asked of more
-    // pushes, positions expanded more often); -1: half of maxMemoryBytes.
-    // Searches that share their memory go on so once they have taken that
-    // much together.
-    std::size_t groupsFirstAbove = std::size_t(-1);
+    // From how many bytes on (taken by the search, or by all that share its
+    // memory together) such an expansion also asks the bound of groups
+    // before it queues a push, rather than when the push comes out: the
+    // pushes it raises wait for the position to be expanded again, not in
+    // the queue. 0: from the start; -1: never.
+    std::size_t groupsFirstAbove = 0;
     // Not a limit but how the search goes: what the solution is the best in.
     Optimise optimise = Optimise::Moves;
     // Searches running at once take their memory from here, so that

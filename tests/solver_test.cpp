@@ -173,7 +173,7 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
         const BoardCells cells = RandomRoom(random, round);
         // with three boxes or more, also with the bound of groups of three
         // from the start; every other room expanded partly from the start,
-        // every fourth with that bound asked before a push is queued
+        // half of those with that bound asked only when a push comes out
         SolverLimits limits;
         if (round % 4 < 3)
             limits.groupBoundAfter = 0;
@@ -181,8 +181,8 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
             limits.partlyAfter = 0;
             limits.partlyWindow = std::uint32_t(round / 2 % 3); // 0: each rank in turn
         }
-        if (round % 4 == 0)
-            limits.groupsFirstAbove = 0;
+        if (round % 4 == 2)
+            limits.groupsFirstAbove = std::size_t(-1);
         const SolveResult result = SolveLevel(cells, limits);
         const Optimum plain = PlainSearch(cells);
         ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
@@ -526,17 +526,18 @@ TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
         const std::optional<BoardCells> cells = GenerateLevel(settings);
         ASSERT_TRUE(cells);
         // as the search goes, with the bound of groups of three boxes from
-        // the start, with that and partial expansion from the start, and
-        // with the bound of groups asked before a push is queued as well
+        // the start, with that and partial expansion from the start (the
+        // bound of groups asked before a push is queued), and the same with
+        // that bound asked only when a push comes out
         SolverLimits groupsAtOnce;
         groupsAtOnce.groupBoundAfter = 0;
         SolverLimits partlyAtOnce = groupsAtOnce;
         partlyAtOnce.partlyAfter = 0;
         partlyAtOnce.partlyWindow = 0;
-        SolverLimits groupsFirst = partlyAtOnce;
-        groupsFirst.partlyWindow = 1;
-        groupsFirst.groupsFirstAbove = 0;
-        for (const SolverLimits& limits : {SolverLimits{}, groupsAtOnce, partlyAtOnce, groupsFirst}) {
+        SolverLimits groupsWhenOut = partlyAtOnce;
+        groupsWhenOut.partlyWindow = 1;
+        groupsWhenOut.groupsFirstAbove = std::size_t(-1);
+        for (const SolverLimits& limits : {SolverLimits{}, groupsAtOnce, partlyAtOnce, groupsWhenOut}) {
             const SolveResult result = SolveLevel(*cells, limits);
             ASSERT_EQ(result.verdict, Verdict::Solved);
             EXPECT_EQ(std::make_pair(int(result.moves.size()), result.pushes), std::make_pair(c.moves, c.pushes));
