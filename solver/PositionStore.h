@@ -20,7 +20,7 @@ inline constexpr std::uint32_t NoNode = 0xFFFFFFFFu;
 // cost from the start, the pushes of which ride in the position's spare
 // bits. Which stored position that push started from is not kept: it is
 // one with the boxes before the push from which the cost adds up (see
-// Search::Solution), found again only for the solution.
+// Search::ParentOf), found again only for the solution.
 class Node {
 public:
     // The most pushes on the way to a stored position.

@@ -144,7 +144,7 @@ SearchEnd Search::Run()
                                 && (nodes_.size() >= limits_.partlyAfter
                                     || queue_.Bytes() > nodes_.Bytes() + placings_.Bytes());
             ceiling_ = partly ? entry.rank.first + limits_.partlyWindow : NoRank;
-            groupsFirst_ = groupsFirst_ || (partly && ShortOfMemory());
+            groupsFirst_ = groupsFirst_ || (partly && PastGroupsFirstAbove());
             next = Expand(at, position, cost, entry.pushEstimate);
         }
         if (next == Next::End)
@@ -245,6 +245,13 @@ Search::Seen Search::LookUp(const Position& position, Cost cost)
     return seen;
 }
 
+// What the bound in moves adds to the pushes left once the bound of groups
+// is counted: the larger of the two, kept within an entry's field.
+std::uint32_t Search::WithGroups(std::uint32_t extra, std::uint32_t pushEstimate, std::uint32_t groups)
+{
+    return std::min(std::max(extra, groups - std::min(groups, pushEstimate)), QueueEntry::MaxExtra);
+}
+
 // An entry out of the queue whose rank does not count the bound of groups
 // yet: back into the queue with it (at once the next to come out where the
 // bound adds nothing), or left out where it shows the position hopeless or
@@ -256,7 +263,7 @@ Search::Next Search::WithGroupBound(const QueueEntry& entry, Cost cost, const Po
         return Next::Skip; // three boxes that can never get there
     QueueEntry grouped = entry;
     grouped.grouped = true;
-    grouped.extra = std::min(std::max(entry.extra, groups - std::min(groups, entry.pushEstimate)), QueueEntry::MaxExtra);
+    grouped.extra = WithGroups(entry.extra, entry.pushEstimate, groups);
     grouped.rank.first = cost.moves + entry.pushEstimate + grouped.extra;
     if (exact_ && NoCheaperThanEnd({grouped.rank.first, grouped.rank.second}))
         return Next::Skip;
@@ -502,7 +509,7 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
         const std::uint32_t groups = mode_.groupBound->Of(next);
         if (groups == GroupBound::Never)
             return Next::Go;
-        extra = std::min(std::max(extra, groups - std::min(groups, pushEstimate)), QueueEntry::MaxExtra);
+        extra = WithGroups(extra, pushEstimate, groups);
         grouped = true;
         if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
             return Next::Go;
@@ -585,7 +592,7 @@ std::vector<Direction> Search::Solution() const
 
 // Whether this search, or all that share the memory with it, have taken
 // SolverLimits::groupsFirstAbove.
-bool Search::ShortOfMemory() const
+bool Search::PastGroupsFirstAbove() const
 {
     const std::size_t above = limits_.groupsFirstAbove;
     return Bytes() >= above || (limits_.sharedMemory && limits_.sharedMemory->Used() >= above);

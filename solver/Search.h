@@ -83,6 +83,7 @@ private:
     bool QueueStart();
     Position PositionOf(const QueueEntry& entry) const;
     Next WithGroupBound(const QueueEntry& entry, Cost cost, const Position& position);
+    static std::uint32_t WithGroups(std::uint32_t extra, std::uint32_t pushEstimate, std::uint32_t groups);
     Seen LookUp(const Position& position, Cost cost);
     Next Store(const Position& position, Cost cost, std::uint32_t& at);
     Next BetweenPositions();
@@ -115,7 +116,7 @@ private:
     std::uint32_t ParentOf(std::uint32_t at) const;
 
     std::size_t Bytes() const;
-    bool ShortOfMemory() const;
+    bool PastGroupsFirstAbove() const;
     // Whether the search may take `bytes` in all: within the limit, and with
     // a shared budget, reserved from it (in steps of ReserveStep at least).
     bool Affords(std::size_t bytes);
