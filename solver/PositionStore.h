@@ -87,7 +87,9 @@ private:
 
 // The box placings of the stored positions, each kept by the first node
 // that has it; the others with the same boxes hang on it through sameBoxes.
-// Open addressing over node indices; grows at half load. Each slot keeps
+// Open addressing over node indices; grows at three quarters load (the
+// tag below keeps the longer probes cheap: a slot is looked past without
+// touching its node unless the tags match). Each slot keeps
 // the upper half of its placing's hash beside the node's index, so that a
 // probe looks at a node only when that half matches.
 class PlacingTable {
@@ -96,7 +98,7 @@ public:
     std::size_t Bytes() const { return slots_.size() * sizeof(std::uint64_t); }
     // What the table takes on top of what it has while it takes one more
     // entry (the old slots live until all are placed anew).
-    std::size_t GrowthBytes() const { return (count_ + 1) * 2 > slots_.size() ? Bytes() * 2 : 0; }
+    std::size_t GrowthBytes() const { return Full() ? Bytes() * 2 : 0; }
 
     // The index of the first node with the boxes of this position, or NoNode.
     std::uint32_t Find(const NodeStore& nodes, const Position& position) const
@@ -115,7 +117,7 @@ public:
     }
     void Insert(const NodeStore& nodes, std::uint32_t index)
     {
-        if ((count_ + 1) * 2 > slots_.size())
+        if (Full())
             Grow(nodes);
         Place(HashOf(BoxesOf(nodes[index].position())), index);
         ++count_;
@@ -123,6 +125,8 @@ public:
 
 private:
     static constexpr std::uint64_t Empty = ~std::uint64_t(0);
+    // Whether one more entry would take the table past three quarters.
+    bool Full() const { return (count_ + 1) * 4 > slots_.size() * 3; }
     static bool SameBoxes(const Position& a, const Position& boxes)
     {
         return a.lo == boxes.lo && (a.hi & packing::HighBoxMask) == boxes.hi;
