@@ -87,11 +87,10 @@ private:
 
 // The box placings of the stored positions, each kept by the first node
 // that has it; the others with the same boxes hang on it through sameBoxes.
-// Open addressing over node indices; grows at three quarters load (the
-// tag below keeps the longer probes cheap: a slot is looked past without
-// touching its node unless the tags match). Each slot keeps
-// the upper half of its placing's hash beside the node's index, so that a
-// probe looks at a node only when that half matches.
+// Open addressing over node indices; grows at three quarters load. Each
+// slot keeps the upper half of its placing's hash beside the node's index,
+// so that a probe looks at a node only when that half matches: the longer
+// probes of a fuller table stay within the slots.
 class PlacingTable {
 public:
     PlacingTable() : slots_(1 << 12, Empty) {}
