@@ -99,43 +99,51 @@ private:
         return d == Unreachable ? Big : d;
     }
     // Gives `row` a column by a cheapest augmenting path, keeping the
-    // potentials feasible and every matched pair tight.
+    // potentials feasible and every matched pair tight: a walk cheapest
+    // first over the columns by reduced cost, from the row, until it comes
+    // to a column no row has. Each column's distance is kept as it was
+    // first found, and the potentials of the columns passed are moved once
+    // at the end by what the walk went on beyond them (the same as moving
+    // all of them at every step by that step's length).
     void Augment(const AimDistances& toEachAim, int row)
     {
         const int m = columns_;
-        std::array<int, CellCount + 1> way, minimum;
+        std::array<int, CellCount + 1> way, distance, passed;
         std::array<bool, CellCount + 1> used;
+        int passedCount = 0;
         owner_[0] = row;
         int column = 0;
-        std::fill(minimum.begin(), minimum.begin() + m + 1, std::numeric_limits<int>::max());
+        std::fill(distance.begin() + 1, distance.begin() + m + 1, std::numeric_limits<int>::max());
         std::fill(used.begin(), used.begin() + m + 1, false);
+        distance[0] = 0;
         do {
             used[std::size_t(column)] = true;
+            passed[std::size_t(passedCount++)] = column;
             const int r = owner_[std::size_t(column)];
-            int delta = std::numeric_limits<int>::max(), next = 0;
+            const int from = distance[std::size_t(column)] - u_[std::size_t(r)];
+            int nearest = std::numeric_limits<int>::max(), next = 0;
             for (int j = 1; j <= m; ++j) {
                 if (used[std::size_t(j)])
                     continue;
-                const int cost = CostAt(toEachAim, r, j) - u_[std::size_t(r)] - v_[std::size_t(j)];
-                if (cost < minimum[std::size_t(j)]) {
-                    minimum[std::size_t(j)] = cost;
+                const int d = from + CostAt(toEachAim, r, j) - v_[std::size_t(j)];
+                if (d < distance[std::size_t(j)]) {
+                    distance[std::size_t(j)] = d;
                     way[std::size_t(j)] = column;
                 }
-                if (minimum[std::size_t(j)] < delta) {
-                    delta = minimum[std::size_t(j)];
+                if (distance[std::size_t(j)] < nearest) {
+                    nearest = distance[std::size_t(j)];
                     next = j;
-                }
-            }
-            for (int j = 0; j <= m; ++j) {
-                if (used[std::size_t(j)]) {
-                    u_[std::size_t(owner_[std::size_t(j)])] += delta;
-                    v_[std::size_t(j)] -= delta;
-                } else {
-                    minimum[std::size_t(j)] -= delta;
                 }
             }
             column = next;
         } while (owner_[std::size_t(column)] != 0);
+        const int reached = distance[std::size_t(column)];
+        for (int k = 0; k < passedCount; ++k) {
+            const int j = passed[std::size_t(k)];
+            const int beyond = reached - distance[std::size_t(j)];
+            u_[std::size_t(owner_[std::size_t(j)])] += beyond;
+            v_[std::size_t(j)] -= beyond;
+        }
         do {
             const int previous = way[std::size_t(column)];
             owner_[std::size_t(column)] = owner_[std::size_t(previous)];
