@@ -383,6 +383,7 @@ void TformLevel::buttonClearClick()
     ClearGrid();
     SetDefaultColors();
     formToolbar->SetTitleBytes("Title");
+    keptState_ = CurrentState();
     pB->update();
 }
 
@@ -411,7 +412,9 @@ void TformLevel::buttonRoundClick()
     pB->update();
 }
 
-void TformLevel::buttonSaveClick()
+void TformLevel::buttonSaveClick() { SaveLevel(); }
+
+bool TformLevel::SaveLevel()
 {
     const TextLines lines = LevelLines();
     FileDialogRequest request;
@@ -421,16 +424,18 @@ void TformLevel::buttonSaveClick()
     request.defaultSuffix = LevelExtension;
     const std::optional<QString> chosen = Dialogs().SaveFileName(request);
     if (!chosen)
-        return;
+        return false;
     SaveDialogFileName = *chosen;
     const std::string chosenPath = ToLocalPath(*chosen);
     const std::string path = WithExtension(chosenPath, ".qulev");
     // The file written (the forced extension may name another than the
     // one chosen) is not replaced without asking.
     if (!MayReplace(path))
-        return;
+        return false;
     WriteTextLines(path, lines);
     LevelPath = path;
+    keptState_ = CurrentState();
+    return true;
 }
 
 std::optional<QString> TformLevel::ChooseLevelFile(int filterEntry)
@@ -471,6 +476,7 @@ void TformLevel::buttonLoadClick()
         formToolbar->SetSwitch(i, formToolbar->Color(i) != clNone);
     Grid = ReadBoardRows(*lines);
     LevelPath = ToLocalPath(OpenDialogFileName);
+    keptState_ = CurrentState();
     pB->update();
 }
 
@@ -510,7 +516,16 @@ void TformLevel::buttonTestClick()
     formToolbar->setEnabled(false);
     MinimiseApplication();
 
+    // The game is told which level is the test's: a win there is no
+    // player's record (its file is gone after the test).
+    const QByteArray before = qgetenv(TestLevelVariable);
+    const bool hadBefore = qEnvironmentVariableIsSet(TestLevelVariable);
+    qputenv(TestLevelVariable, QByteArray::fromStdString(temporary));
     ShellExecuteAndWait("open", game, {temporary}, AppDir, SW_SHOW, true);
+    if (hadBefore)
+        qputenv(TestLevelVariable, before);
+    else
+        qunsetenv(TestLevelVariable);
 
     setEnabled(true);
     formToolbar->setEnabled(true);
@@ -627,7 +642,31 @@ void TformLevel::RecordChange()
         History.Record(CurrentState());
 }
 
-void TformLevel::ResetHistory() { History.Reset(CurrentState()); }
+void TformLevel::ResetHistory()
+{
+    History.Reset(CurrentState());
+    keptState_ = History.Recorded();
+}
+
+bool TformLevel::HasUnsavedEdits() const { return !(CurrentState() == keptState_); }
+
+bool TformLevel::MayEndWithEdits()
+{
+    if (!HasUnsavedEdits())
+        return true;
+    switch (Dialogs().Confirm(QStringLiteral("The level has changes that are not saved. Save them?"),
+                              ConfirmButtons::YesNoCancel)) {
+    case ConfirmAnswer::Yes: {
+        bool saved = false;
+        RunHandler([&] { saved = SaveLevel(); });
+        return saved;
+    }
+    case ConfirmAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // A title typed and not yet left counts first.
 void TformLevel::buttonUndoClick()
@@ -671,15 +710,15 @@ void TformLevel::buttonPasteClick()
         Dialogs().Inform(QStringLiteral("The clipboard holds no level in the plain-text notation."));
         return;
     }
-    PlaceTextLevel(*level);
+    PlaceTextLevel(*level, QStringLiteral("pasted"));
 }
 
-void TformLevel::PlaceTextLevel(const PlainLevel& level)
+void TformLevel::PlaceTextLevel(const PlainLevel& level, const QString& how)
 {
     std::string problem;
     const std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
     if (!board) {
-        Dialogs().Inform(QStringLiteral("This level cannot be pasted: %1.").arg(QString::fromStdString(problem)));
+        Dialogs().Inform(QStringLiteral("This level cannot be %1: %2.").arg(how, QString::fromStdString(problem)));
         return;
     }
     Grid = board->cells;
@@ -694,24 +733,47 @@ void TformLevel::PlaceTextLevel(const PlainLevel& level)
 void TformLevel::buttonPickClick()
 {
     FileDialogRequest request;
-    request.directory = OpenDialogFileName.isEmpty() ? FromLocalPath(AppDir) : QString();
-    request.filter = QStringLiteral("Collections of levels (*.txt)|*.txt|All files|*");
+    request.directory = PickDialogFileName.isEmpty() ? FromLocalPath(AppDir) : QString();
+    request.fileName = PickDialogFileName;
+    request.filter = QStringLiteral("Collections of levels|*.txt|All files|*");
     const std::optional<QString> chosen = Dialogs().OpenFileName(request);
     if (!chosen)
         return;
-    const std::vector<PlainLevel> levels = ReadPlainLevels(ReadFileBytes(ToLocalPath(*chosen), PlainLevelLimit));
-    if (levels.empty()) {
+    PickDialogFileName = *chosen;
+    const std::string text = ReadFileBytes(ToLocalPath(*chosen), PlainLevelLimit);
+    // Only the titles are kept for the list, and no more than PickListLimit
+    // of them: a file of millions of tiny maps stays quick and small. The
+    // level chosen is read again from the text.
+    QStringList titles;
+    bool more = false;
+    ForEachPlainLevel(text, [&](PlainLevel&& level) {
+        if (std::size_t(titles.size()) == PickListLimit) {
+            more = true;
+            return false;
+        }
+        titles << QStringLiteral("%1: %2").arg(titles.size() + 1).arg(TitleForDisplay(QuotedForDisplay(level.title)));
+        return true;
+    });
+    if (titles.isEmpty()) {
         Dialogs().Inform(QStringLiteral("This file holds no level in the plain-text notation."));
         return;
     }
-    QStringList titles;
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        titles << QStringLiteral("%1: %2").arg(i + 1).arg(TitleForDisplay(levels[i].title));
-    const std::optional<int> picked =
-        Dialogs().ChooseItem(QStringLiteral("Pick a level"),
-                             QStringLiteral("%1 levels in %2:").arg(levels.size()).arg(*chosen), titles);
-    if (picked && *picked >= 0 && std::size_t(*picked) < levels.size())
-        PlaceTextLevel(levels[std::size_t(*picked)]);
+    const QString heading = more ? QStringLiteral("The first %1 levels in %2 (it holds more):").arg(titles.size()).arg(*chosen)
+                                 : QStringLiteral("%1 levels in %2:").arg(titles.size()).arg(*chosen);
+    const std::optional<int> picked = Dialogs().ChooseItem(QStringLiteral("Pick a level"), heading, titles);
+    titles.clear();
+    if (!picked || *picked < 0 || std::size_t(*picked) >= PickListLimit)
+        return;
+    std::optional<PlainLevel> chosenLevel;
+    int index = 0;
+    ForEachPlainLevel(text, [&](PlainLevel&& level) {
+        if (index++ < *picked)
+            return true;
+        chosenLevel = std::move(level);
+        return false;
+    });
+    if (chosenLevel)
+        PlaceTextLevel(*chosenLevel, QStringLiteral("picked"));
 }
 
 void TformLevel::buttonGenerateClick()
@@ -830,10 +892,15 @@ void TformLevel::ShowSolution(const std::vector<Direction>& moves)
 
 void TformLevel::SaveSolution(const std::vector<Direction>& moves)
 {
-    // A play log names its level by file name, beside it.
-    if (LevelPath.empty()) {
-        Dialogs().Inform(QStringLiteral("Save the level first: a play log names the level file it belongs to."));
-        return;
+    // A play log names its level by file name, beside it: a level not saved
+    // as it is now is saved first.
+    if (LevelPath.empty() || HasUnsavedEdits()) {
+        if (Dialogs().Confirm(QStringLiteral("A play log names the level file it belongs to, and this level is not "
+                                             "saved as it is now. Save the level first?"),
+                              ConfirmButtons::YesNo)
+                != ConfirmAnswer::Yes
+            || !SaveLevel())
+            return;
     }
     const std::optional<std::string> path = AskPlayLogPath({}, FromLocalPath(WithExtension(LevelPath, ".qulog")));
     if (!path)
@@ -841,7 +908,8 @@ void TformLevel::SaveSolution(const std::vector<Direction>& moves)
     TextLines words;
     for (Direction d : moves)
         words.emplace_back(MoveWord(d));
-    WriteTextLines(*path, BuildPlayLogLines(LevelPath, words));
+    // Never through a link, never over the level itself.
+    WriteOwnTextFile(*path, BuildPlayLogLines(LevelPath, words), true, LevelPath);
 }
 
 void TformLevel::closeEvent(QCloseEvent* event)

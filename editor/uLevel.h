@@ -91,8 +91,16 @@ public:
     void EndChange();
     // A handler run so, its error reported as every handler's.
     void RunAsChange(const std::function<void()>& handler);
-    // Starts the history afresh from the level as it is now.
+    // Starts the history afresh from the level as it is now, which counts
+    // as kept.
     void ResetHistory();
+    // Whether the level differs from what was last loaded, saved or
+    // cleared (or from the empty level of the start).
+    bool HasUnsavedEdits() const;
+    // Before the editor ends: where the level has unsaved edits, asks
+    // whether to save it (Yes saves, No drops the edits, Cancel keeps the
+    // editor open). Whether the editor may end.
+    bool MayEndWithEdits();
     void buttonUndoClick();
     void buttonRedoClick();
     void buttonCopyClick();
@@ -126,9 +134,13 @@ public:
     // Where the pointer is on the screen; tests put their own here.
     std::function<QPoint()> PointerPosition;
 
-    // The names last chosen in the two file dialogs during this run.
+    // The names last chosen in the two file dialogs during this run, and in
+    // the picker of collections.
     QString OpenDialogFileName;
     QString SaveDialogFileName;
+    QString PickDialogFileName;
+    // The most levels the picker lists of one collection.
+    static constexpr std::size_t PickListLimit = 100'000;
 
     // The game program beside the editor.
     std::string GameProgram() const;
@@ -149,7 +161,12 @@ private:
     std::optional<tamblox::TextLines> StartFromChosenFile(int filterEntry, std::size_t limit, std::size_t maxLines);
     bool shownOnce_ = false;
     void RecordChange();
-    void PlaceTextLevel(const tamblox::PlainLevel& level);
+    // Places a level of the plain-text notation; `how` names the command in
+    // the message that refuses a level ("pasted", "picked").
+    void PlaceTextLevel(const tamblox::PlainLevel& level, const QString& how);
+    // Saves as Save does: whether the level was written.
+    bool SaveLevel();
+    tamblox::LevelEdit keptState_; // the level as last loaded, saved or cleared
     // Takes the latest state of `from` back onto the level, the level as it
     // was onto `to`.
 

@@ -218,6 +218,11 @@ void TformMenu::FormClose() { Closing = true; }
 
 void TformMenu::closeEvent(QCloseEvent* event)
 {
+    // Edits not saved are not lost without a question.
+    if (!Closing && formLevel && !formLevel->MayEndWithEdits()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdlib>
 
 // The banner and button glyphs are built into the program.
 static void InitBuiltInPictures() { Q_INIT_RESOURCE(game); }
@@ -814,10 +815,11 @@ void TformMain::DoFormSaveLog()
 {
     if (Dialogs().Confirm(QStringLiteral("Save Log?"), ConfirmButtons::YesNo) != ConfirmAnswer::Yes)
         return;
+    // The title names the file, as a name of the program's folder.
     const std::optional<std::string> path = AskPlayLogPath(
-        FromLocalPath(AppDir), FromLocalPath(AppDir) + TitleForDisplay(LevelTitle) + QStringLiteral(".qulog"));
+        FromLocalPath(AppDir), FromLocalPath(AppDir) + TitleForDisplay(TitleAsFileName(LevelTitle)) + QStringLiteral(".qulog"));
     if (path)
-        WriteTextLines(*path, BuildPlayLogLines(LevelFile, MoveLog));
+        WriteOwnTextFile(*path, BuildPlayLogLines(LevelFile, MoveLog), true, LevelFile);
 }
 
 void TformMain::DoFormLog()
@@ -922,6 +924,9 @@ void TformMain::RecordWin()
     const auto [steps, seconds] = *winToRecord_;
     winToRecord_.reset();
     if (!levelKey_ || UserRecordsDirectory().empty())
+        return;
+    // The editor's test level: a draft whose file is deleted after the test.
+    if (const char* test = std::getenv(TestLevelVariable); test && *test && LevelFile == test)
         return;
     if (!recordsWorker_)
         recordsWorker_ = std::make_unique<SerialWorker>();

@@ -1,5 +1,7 @@
 #include "levelfile/Paths.h"
 
+#include "levelfile/Errors.h"
+
 #include <sys/stat.h>
 
 namespace tamblox {
@@ -45,6 +47,17 @@ bool IsExistingFile(const std::string& path)
 std::string WithTrailingSlash(const std::string& path)
 {
     return !path.empty() && path.back() == '/' ? path : path + '/';
+}
+
+std::string TitleAsFileName(const std::string& title)
+{
+    std::string name = title.substr(0, DisplayCut(title, 200));
+    for (char& c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '_';
+    if (!name.empty() && name.front() == '.')
+        name.front() = '_';
+    return name.empty() ? std::string("level") : name;
 }
 
 } // namespace tamblox

@@ -34,4 +34,10 @@ bool PathExists(const std::string& path);
 // True when the path names an existing regular file (a link to one counts).
 bool IsExistingFile(const std::string& path);
 
+// A text (a level's title) as the name of a file in a folder: every "/" and
+// control character made "_", and a leading "." too, so that the name stays
+// in its folder and is no hidden file; cut to at most 200 bytes without
+// splitting a UTF-8 character; "level" for an empty text.
+std::string TitleAsFileName(const std::string& title);
+
 } // namespace tamblox

@@ -283,6 +283,83 @@ void WriteTextLines(const std::string& path, const TextLines& lines)
     }
 }
 
+namespace {
+
+std::string DirectoryOf(const std::string& path)
+{
+    const std::size_t start = NameStart(path);
+    return start == 0 ? std::string(".") : path.substr(0, start);
+}
+
+} // namespace
+
+std::optional<std::string> OwnTextFileRefusal(const std::string& path, bool replace, const std::string& keep)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        struct stat directory {};
+        const std::string dir = DirectoryOf(path);
+        if (::stat(dir.c_str(), &directory) != 0)
+            return SystemReason(errno);
+        if (!S_ISDIR(directory.st_mode))
+            return SystemReason(ENOTDIR);
+        if (::access(dir.c_str(), W_OK | X_OK) != 0)
+            return SystemReason(errno);
+        return std::nullopt;
+    }
+    if (S_ISLNK(info.st_mode))
+        return std::string(IsALinkReason);
+    struct stat kept {};
+    if (!keep.empty() && ::stat(keep.c_str(), &kept) == 0 && kept.st_dev == info.st_dev && kept.st_ino == info.st_ino)
+        return std::string(IsTheKeptFileReason);
+    if (S_ISDIR(info.st_mode))
+        return SystemReason(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return std::string(NotARegularFileReason);
+    if (!replace)
+        return std::string(ExistsReason);
+    return std::nullopt;
+}
+
+void WriteOwnTextFile(const std::string& path, const TextLines& lines, bool replace, const std::string& keep)
+{
+    if (const std::optional<std::string> why = OwnTextFileRefusal(path, replace, keep))
+        throw PlatformError(FileCreateErrorText(path, *why));
+    const std::string text = JoinTextLines(lines);
+    std::string temp = path.substr(0, NameStart(path)) + "." + FileNameOf(path) + ".XXXXXX";
+    FileDescriptor fd(::mkstemp(temp.data()));
+    if (fd.get() < 0)
+        throw PlatformError(FileCreateErrorText(path, errno));
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd.get(), 0666 & ~mask);
+    auto fail = [&](int errorNumber, const std::string& reason = {}) {
+        ::unlink(temp.c_str());
+        throw PlatformError(reason.empty() ? FileCreateErrorText(path, errorNumber) : FileCreateErrorText(path, reason));
+    };
+    if (!WriteAll(fd.get(), text) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0)
+        fail(errno);
+    if (!replace) {
+        // Nothing at all may have taken the name meanwhile.
+        int done = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        if (done != 0 && errno == EINVAL) {
+            // A file system without that rename: a hard link fails the same way.
+            done = ::link(temp.c_str(), path.c_str());
+            if (done == 0)
+                ::unlink(temp.c_str());
+        }
+        if (done != 0)
+            fail(errno, errno == EEXIST ? std::string(ExistsReason) : std::string());
+        return;
+    }
+    // Looked at again right before the rename, which replaces the entry
+    // itself whatever it has become since.
+    if (const std::optional<std::string> why = OwnTextFileRefusal(path, replace, keep))
+        fail(0, *why);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        fail(errno);
+}
+
 bool WriteNewTextFile(const std::string& path, const TextLines& lines)
 {
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));

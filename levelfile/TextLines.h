@@ -67,6 +67,26 @@ std::string JoinTextLines(const TextLines& lines);
 // file-create text on failure.
 void WriteTextLines(const std::string& path, const TextLines& lines);
 
+// Writes the lines as a file of its own at `path`, by one rename of a whole
+// temporary file beside it: a symbolic link at that name is never written
+// through, not even one planted while the lines were being made. An
+// existing entry is refused unless `replace` is set, and then only a
+// regular file that is not the file `keep` names (a play log never goes
+// over its level): a link, a directory, a device or that file is refused
+// with a reason. A link planted after that look is replaced itself, never
+// what it points to. Throws PlatformError with the file-create text.
+void WriteOwnTextFile(const std::string& path, const TextLines& lines, bool replace, const std::string& keep = {});
+
+// Why WriteOwnTextFile would refuse `path` now, or nothing: the same looks,
+// made before the lines exist (a command that works long for them says so
+// first). A missing directory is a reason too.
+std::optional<std::string> OwnTextFileRefusal(const std::string& path, bool replace, const std::string& keep = {});
+
+// Reasons of WriteOwnTextFile, for callers that say them in their own words.
+inline constexpr const char* IsALinkReason = "is a symbolic link, which is never written through";
+inline constexpr const char* IsTheKeptFileReason = "is the level itself";
+inline constexpr const char* ExistsReason = "already exists";
+
 // Writes the lines into a new file made for them: false, and nothing
 // written, when anything has that name already (a symbolic link included,
 // which is never followed). Throws PlatformError with the file-create text

@@ -102,6 +102,7 @@ private:
     QAbstractButton* yesButton = nullptr;
     QAbstractButton* noButton = nullptr;
     QAbstractButton* retryButton = nullptr;
+    QAbstractButton* cancelButton = nullptr;
     bool closedByWindow_ = false;
 };
 
@@ -115,8 +116,10 @@ ConfirmBox::ConfirmBox(const QString& text, ConfirmButtons buttons)
     noButton = addButton(LabelNo, QMessageBox::ActionRole);
     if (buttons == ConfirmButtons::YesNoRetry)
         retryButton = addButton(LabelRetry, QMessageBox::ActionRole);
+    if (buttons == ConfirmButtons::YesNoCancel)
+        cancelButton = addButton(LabelCancel, QMessageBox::ActionRole);
     setDefaultButton(static_cast<QPushButton*>(yesButton));
-    setEscapeButton(noButton);
+    setEscapeButton(cancelButton ? cancelButton : noButton);
 }
 
 void ConfirmBox::closeEvent(QCloseEvent* event)
@@ -135,6 +138,8 @@ ConfirmAnswer ConfirmBox::Ask()
         return ConfirmAnswer::Yes;
     if (clicked == retryButton)
         return ConfirmAnswer::Retry;
+    if (clicked == cancelButton)
+        return ConfirmAnswer::Cancel;
     return ConfirmAnswer::No;
 }
 

@@ -16,10 +16,11 @@ class QWidget;
 
 namespace tamblox {
 
-enum class ConfirmButtons { YesNo, YesNoRetry };
+enum class ConfirmButtons { YesNo, YesNoRetry, YesNoCancel };
 
-// Closed: the box was closed by its close button; callers treat it like No.
-enum class ConfirmAnswer { Yes, No, Retry, Closed };
+// Closed: the box was closed by its close button; callers treat it like No,
+// or like Cancel where the box has that button.
+enum class ConfirmAnswer { Yes, No, Retry, Cancel, Closed };
 
 struct FileDialogRequest {
     QString directory;     // where the dialog starts
@@ -32,7 +33,8 @@ struct FileDialogRequest {
 class DialogService {
 public:
     virtual ~DialogService() = default;
-    // Question icon; Yes, No (and Retry) in that order; Yes default; Escape answers No.
+    // Question icon; Yes, No (and Retry or Cancel) in that order; Yes
+    // default; Escape answers No, or Cancel where the box has it.
     virtual ConfirmAnswer Confirm(const QString& text, ConfirmButtons buttons) = 0;
     // Information icon and one OK button, which Escape also presses.
     virtual void Inform(const QString& text) = 0;
@@ -81,6 +83,7 @@ inline const QString CaptionInformation = QStringLiteral("Informationen");
 inline const QString LabelYes = QStringLiteral("&Ja");
 inline const QString LabelNo = QStringLiteral("&Nein");
 inline const QString LabelRetry = QStringLiteral("&Wiederholen");
+inline const QString LabelCancel = QStringLiteral("Abbrechen");
 inline const QString LabelOk = QStringLiteral("OK");
 
 // The play log files' entry of the file dialogs, and their extension.

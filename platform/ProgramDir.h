@@ -15,4 +15,8 @@ std::string ProgramDirectory();
 // else the program's own directory.
 std::string DataDirectory();
 
+// The environment variable by which the editor's test play names its
+// temporary level to the game: a win there is not kept in the records.
+inline constexpr const char* TestLevelVariable = "QUORVANE_TAMBLOX_TEST_LEVEL";
+
 } // namespace tamblox

@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* FileName = "settings.txt";
 constexpr const char* Header = "Quorvane - Tamblox settings 1";
+constexpr std::size_t SettingsLimit = 4096;
 
 } // namespace
 
@@ -20,7 +21,7 @@ PlayerSettings ReadPlayerSettings(const std::string& directory)
 {
     PlayerSettings settings;
     try {
-        const TextLines lines = ReadTextLines(directory + FileName, 4096);
+        const TextLines lines = ReadTextLines(directory + FileName, SettingsLimit);
         if (lines.empty() || lines[0] != Header)
             return settings;
         for (const std::string& line : lines) {
@@ -38,8 +39,24 @@ PlayerSettings ReadPlayerSettings(const std::string& directory)
 void WritePlayerSettings(const std::string& directory, const PlayerSettings& settings)
 {
     MakePrivateDirectory(directory);
-    WriteTextLines(directory + FileName, {Header, std::string("marks=") + (settings.marks ? "1" : "0"),
-                                          "zoom=" + std::to_string(settings.zoom)});
+    const std::string path = directory + FileName;
+    // Anything but a settings file of ours is put aside, not written over
+    // or through: a link, a directory, a file of other content.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        bool ours = false;
+        if (S_ISREG(info.st_mode))
+            try {
+                const TextLines lines = ReadTextLines(path, SettingsLimit, 1);
+                ours = !lines.empty() && lines[0] == Header;
+            } catch (const std::exception&) {
+            }
+        if (!ours)
+            PutAside(path);
+    }
+    WriteOwnTextFile(path, {Header, std::string("marks=") + (settings.marks ? "1" : "0"),
+                            "zoom=" + std::to_string(settings.zoom)},
+                     true);
 }
 
 } // namespace tamblox

@@ -73,20 +73,6 @@ private:
 };
 
 
-// Renames what is at `path` to path.unreadable-TIME (-2, -3 ... when that
-// is taken): never over anything already there.
-void PutAside(const std::string& path)
-{
-    const std::string base = path + ".unreadable-" + std::to_string(std::time(nullptr));
-    for (int n = 1;; ++n) {
-        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
-            return;
-        if (errno != EEXIST || n == 1000)
-            throw PlatformError(FileCreateErrorText(path, errno));
-    }
-}
-
 // The logs folder as a real directory of this user's: anything else at its
 // name (a link, a file, a directory of another user) is put aside first.
 void MakeLogsDirectory(const std::string& folder)
@@ -98,14 +84,29 @@ void MakeLogsDirectory(const std::string& folder)
     MakePrivateDirectory(path);
 }
 
+// Keeps lines that could not be read as records in a new file beside the
+// records, path.unreadable-TIME (-2, -3 ... when that is taken).
+void KeepAside(const std::string& path, const TextLines& lines)
+{
+    const std::string base = path + ".unreadable-" + std::to_string(std::time(nullptr));
+    for (int n = 1;; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (WriteNewTextFile(aside, lines))
+            return;
+        if (n == 1000)
+            throw PlatformError(FileCreateErrorText(path, EEXIST));
+    }
+}
+
 // The records of the file at `path`: none when there is no file; nothing
 // when what is there is no records file of ours (not a regular file, a
-// symbolic link included, too large, unreadable, or not records).
-std::optional<std::map<std::string, LevelRecord>> ReadRecordsFile(const std::string& path)
+// symbolic link included, too large, unreadable, or not records). Lines
+// that are no records come apart, the others are read.
+std::optional<ParsedRecords> ReadRecordsFile(const std::string& path)
 {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
-        return std::map<std::string, LevelRecord>{};
+        return ParsedRecords{};
     if (!S_ISREG(info.st_mode) || std::size_t(info.st_size) > RecordsLimit)
         return std::nullopt;
     try {
@@ -116,6 +117,18 @@ std::optional<std::map<std::string, LevelRecord>> ReadRecordsFile(const std::str
 }
 
 } // namespace
+
+void PutAside(const std::string& path)
+{
+    const std::string base = path + ".unreadable-" + std::to_string(std::time(nullptr));
+    for (int n = 1;; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return;
+        if (errno != EEXIST || n == 1000)
+            throw PlatformError(FileCreateErrorText(path, errno));
+    }
+}
 
 void MakePrivateDirectory(const std::string& path)
 {
@@ -155,7 +168,7 @@ std::string RecordBook::LogsDirectory() const { return directory_ + LogsFolder +
 
 std::map<std::string, LevelRecord> RecordBook::ReadAll() const
 {
-    return ReadRecordsFile(directory_ + FileName).value_or(std::map<std::string, LevelRecord>{});
+    return ReadRecordsFile(directory_ + FileName).value_or(ParsedRecords{}).records;
 }
 
 template <typename Change>
@@ -164,13 +177,17 @@ LevelRecord RecordBook::Update(const std::string& key, Change change, const std:
     MakePrivateDirectory(directory_);
     RecordsLock lock(directory_ + "records.lock", cancel);
     const std::string path = directory_ + FileName;
-    std::optional<std::map<std::string, LevelRecord>> read = ReadRecordsFile(path);
+    std::optional<ParsedRecords> read = ReadRecordsFile(path);
     if (!read)
-        PutAside(path); // not ours, or damaged: kept aside, and the records start afresh
-    std::map<std::string, LevelRecord> records = read.value_or(std::map<std::string, LevelRecord>{});
+        PutAside(path); // not ours at all: kept aside, and the records start afresh
+    std::map<std::string, LevelRecord> records = read ? std::move(read->records) : std::map<std::string, LevelRecord>{};
     std::vector<PendingLog> logs;
     if (!change(records, logs))
         return records.count(key) ? records[key] : LevelRecord{};
+    // Lines that are no records are kept aside before the file is written
+    // without them; the records around them stay.
+    if (read && !read->unreadable.empty())
+        KeepAside(path, read->unreadable);
     // The play logs whole in new files first, then the record that names
     // them, then the logs under their names: both or neither.
     std::vector<std::string> written;

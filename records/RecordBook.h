@@ -31,6 +31,10 @@ std::string UserRecordsDirectory();
 // PlatformError.
 void MakePrivateDirectory(const std::string& path);
 
+// Renames what is at `path` to path.unreadable-TIME (-2, -3 ... when that
+// is taken): never over anything already there. Throws PlatformError.
+void PutAside(const std::string& path);
+
 class RecordBook {
 public:
     // directory: where the records file and the logs folder are (made when

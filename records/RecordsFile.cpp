@@ -54,30 +54,43 @@ std::vector<std::string> Fields(const std::string& line)
 
 } // namespace
 
-std::optional<std::map<std::string, LevelRecord>> ParseRecords(const TextLines& lines)
+namespace {
+
+// One line of records, or nothing when it is none.
+std::optional<std::pair<std::string, LevelRecord>> ParseRecordLine(const std::string& line, std::size_t fields)
 {
-    std::map<std::string, LevelRecord> records;
+    const std::vector<std::string> f = Fields(line);
+    if (f.size() != fields || !IsLevelKey(f[0]))
+        return std::nullopt;
+    const auto steps = Number(f[1]), seconds = Number(f[3]), optimum = Number(f[5]);
+    const auto hintedSteps = fields == 8 ? Number(f[6]) : 0, hints = fields == 8 ? Number(f[7]) : 0;
+    if (!steps || !seconds || !optimum || !hintedSteps || !hints || (*hintedSteps > 0) != (*hints > 0))
+        return std::nullopt;
+    // Without a win without hints: no logs, no time, but a hinted win.
+    const bool unaided = *steps > 0;
+    if (unaided ? !IsLogName(f[2]) || !IsLogName(f[4])
+                : !f[2].empty() || !f[4].empty() || *seconds != 0 || *hintedSteps == 0)
+        return std::nullopt;
+    return std::make_pair(f[0], LevelRecord{*steps, f[2], *seconds, f[4], *optimum, *hintedSteps, *hints});
+}
+
+} // namespace
+
+std::optional<ParsedRecords> ParseRecords(const TextLines& lines)
+{
     if (lines.empty() || (lines[0] != Header && lines[0] != HeaderWithHints))
         return std::nullopt;
     const std::size_t fields = lines[0] == Header ? 6 : 8;
+    ParsedRecords parsed;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].empty())
             continue;
-        const std::vector<std::string> f = Fields(lines[i]);
-        if (f.size() != fields || !IsLevelKey(f[0]))
-            return std::nullopt;
-        const auto steps = Number(f[1]), seconds = Number(f[3]), optimum = Number(f[5]);
-        const auto hintedSteps = fields == 8 ? Number(f[6]) : 0, hints = fields == 8 ? Number(f[7]) : 0;
-        if (!steps || !seconds || !optimum || !hintedSteps || !hints || (*hintedSteps > 0) != (*hints > 0))
-            return std::nullopt;
-        // Without a win without hints: no logs, no time, but a hinted win.
-        const bool unaided = *steps > 0;
-        if (unaided ? !IsLogName(f[2]) || !IsLogName(f[4])
-                    : !f[2].empty() || !f[4].empty() || *seconds != 0 || *hintedSteps == 0)
-            return std::nullopt;
-        records[f[0]] = {*steps, f[2], *seconds, f[4], *optimum, *hintedSteps, *hints};
+        if (auto record = ParseRecordLine(lines[i], fields))
+            parsed.records[record->first] = std::move(record->second);
+        else
+            parsed.unreadable.push_back(lines[i]);
     }
-    return records;
+    return parsed;
 }
 
 TextLines RecordsLines(const std::map<std::string, LevelRecord>& records)

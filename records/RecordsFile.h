@@ -30,10 +30,17 @@ struct LevelRecord {
 // "Solved with 3 hints: 45 steps" where every win took hints.
 std::string RecordText(const LevelRecord& record);
 
-// The records of a records file's lines; nothing when they are not
-// records (another header, a line of other fields, a log name that is not
-// a plain file name). And the lines of records, which read back the same.
-std::optional<std::map<std::string, LevelRecord>> ParseRecords(const TextLines& lines);
+// The records of a records file's lines, and the lines that are no record
+// (other fields, a log name that is not a plain file name, numbers that do
+// not fit together) as they stand; nothing when the lines are no records
+// file at all (another header). And the lines of records, which read back
+// the same.
+struct ParsedRecords {
+    std::map<std::string, LevelRecord> records;
+    TextLines unreadable;
+    bool operator==(const ParsedRecords&) const = default;
+};
+std::optional<ParsedRecords> ParseRecords(const TextLines& lines);
 TextLines RecordsLines(const std::map<std::string, LevelRecord>& records);
 
 } // namespace tamblox

@@ -25,6 +25,7 @@
 #include "solver/Solver.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -79,30 +80,24 @@ bool ReadLevel(const std::string& path, BoardCells& cells)
 }
 
 // Why the play log cannot go to `logPath`, or nothing: it is never written
-// over the level itself or through a symbolic link, and over an existing
-// file only with --force.
+// over the level itself or through a symbolic link, over an existing file
+// only with --force, and its directory must be there to take it.
 std::optional<std::string> LogRefused(const std::string& levelPath, const std::string& logPath, bool force)
 {
-    struct stat log {}, level {};
-    if (::lstat(logPath.c_str(), &log) != 0)
-        return std::nullopt; // a new file
-    if (S_ISLNK(log.st_mode))
-        return "is a symbolic link; the play log is never written through one";
-    if (::stat(levelPath.c_str(), &level) == 0 && level.st_dev == log.st_dev && level.st_ino == log.st_ino)
-        return "is the level itself";
-    if (!S_ISREG(log.st_mode))
-        return "is no regular file";
-    if (!force)
-        return "already exists (--force replaces it)";
-    return std::nullopt;
+    std::optional<std::string> why = OwnTextFileRefusal(logPath, force, levelPath);
+    if (why && *why == ExistsReason)
+        *why += " (--force replaces it)";
+    return why;
 }
 
 int CheckOne(const std::string& levelPath, const std::string& logPath, const SolverLimits& limits, bool force)
 {
     if (!logPath.empty())
         if (const std::optional<std::string> why = LogRefused(levelPath, logPath, force)) {
-            std::fprintf(stderr, "quorvane_tamblox_solve: %s %s; nothing was checked\n", Printable(logPath).c_str(),
-                         why->c_str());
+            // Our own reasons read on from the name, the system's after a colon.
+            const bool ours = why->rfind("is ", 0) == 0 || why->rfind("already ", 0) == 0;
+            std::fprintf(stderr, "quorvane_tamblox_solve: %s%s%s; nothing was checked\n", Printable(logPath).c_str(),
+                         ours ? " " : ": ", why->c_str());
             return 3;
         }
     BoardCells cells;
@@ -117,7 +112,9 @@ int CheckOne(const std::string& levelPath, const std::string& logPath, const Sol
         for (Direction d : result.moves)
             words.emplace_back(MoveWord(d));
         try {
-            WriteTextLines(logPath, BuildPlayLogLines(levelPath, words));
+            // Looked at again as it is written: a link or a file may have
+            // been put there while the search ran.
+            WriteOwnTextFile(logPath, BuildPlayLogLines(levelPath, words), force, levelPath);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", Printable(error.what()).c_str());
             return 3;
@@ -139,13 +136,27 @@ int CheckAll(const std::string& directory, SolverLimits limits, unsigned jobs)
     for (const std::string& path : paths)
         names.push_back(FileNameOf(path));
     std::sort(names.begin(), names.end());
+    // Entries with a level file's name that the game does not list either
+    // (a directory, a pipe, a link to nothing): said, not checked.
+    std::size_t leftOut = 0;
+    for (std::filesystem::directory_iterator entry(directory, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        const std::string name = entry->path().filename().string();
+        std::string extension = ExtensionOf(name);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        std::error_code unreadable;
+        if (!name.empty() && name.front() != '.' && extension == ".qulev" && !entry->is_regular_file(unreadable))
+            ++leftOut;
+    }
     // The memory limit holds for all the searches together.
     MemoryBudget memory(limits.maxMemoryBytes);
     if (jobs > 1)
         limits.sharedMemory = &memory;
     const bool terminal = ::isatty(STDERR_FILENO);
     int worst = 0;
-    std::size_t counts[4] = {0, 0, 0, 0};
+    // solved, without solution, gave up, unreadable, cannot be played
+    std::size_t counts[5] = {0, 0, 0, 0, 0};
     double total = 0, slowest = 0;
     // Levels that cannot be read are answered without a search.
     std::vector<char> readable(names.size(), 0);
@@ -187,13 +198,16 @@ int CheckAll(const std::string& directory, SolverLimits limits, unsigned jobs)
         std::fflush(stdout);
         if (terminal && jobs > 1 && i + 1 < names.size())
             std::fprintf(stderr, "[%zu/%zu]", i + 1, names.size());
-        ++counts[code];
+        ++counts[readable[i] && result.verdict == Verdict::Invalid ? 4 : code];
         worst = std::max(worst, code);
     };
     CheckInOrder(names.size(), jobs, check, answer);
-    std::printf("%zu levels: %zu solved, %zu without solution, %zu gave up, %zu unreadable; %.2f s in all, "
-                "slowest %.3f s\n",
-                names.size(), counts[0], counts[1], counts[2], counts[3], total, slowest);
+    std::printf("%zu levels: %zu solved, %zu without solution, %zu cannot be played, %zu gave up, %zu unreadable; "
+                "%.2f s in all, slowest %.3f s\n",
+                names.size(), counts[0], counts[1], counts[4], counts[2], counts[3], total, slowest);
+    if (leftOut > 0)
+        std::printf("%zu more named *.qulev left out: no regular file (a directory, a pipe, a link to nothing)\n",
+                    leftOut);
     return worst;
 }
 
@@ -242,9 +256,10 @@ int main(int argc, char* argv[])
         const bool namesOk = std::none_of(positional.begin(), positional.end(), [](const std::string& p) { return p.empty(); });
         if (!allGiven && (positional.size() == 1 || positional.size() == 2) && namesOk)
             return CheckOne(positional[0], positional.size() == 2 ? positional[1] : std::string(), limits, force);
-        error = allGiven ? "--all takes one directory and no level files"
-                : namesOk ? "one level file (and a play log) expected"
-                          : "an empty file name";
+        error = allGiven && all.empty() ? "--all needs a directory, and its name is empty"
+                : allGiven              ? "--all takes one directory and no level files"
+                : namesOk               ? "one level file (and a play log) expected"
+                                        : "an empty file name";
     }
     std::fprintf(stderr, "quorvane_tamblox_solve: %s\n", error.c_str());
     std::fprintf(stderr, Usage, LimitOptionsUsage, LimitOptionsUsage);

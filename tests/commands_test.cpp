@@ -678,17 +678,35 @@ TEST_F(Commands, CheckLevelShowsTheSolutionOnTheCanvasAndKeepsItAsAPlayLog)
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_FALSE(level->Showing);
 
-    // kept as a play log beside the level, once the level has a file
+    // kept as a play log beside the level: a level without a file is saved
+    // first when the designer agrees, and not at all otherwise
     dialogs.choiceAnswers.push_back([] { return 1; });
+    dialogs.Answer(ConfirmAnswer::No);
     menu->menuCheck->trigger();
-    EXPECT_TRUE(dialogs.Kind("inform").back().text.startsWith(QStringLiteral("Save the level first")));
-    dialogs.AnswerFile(QPath("round.qulev"));
-    menu->menuSave->trigger();
+    EXPECT_TRUE(dialogs.Kind("confirm").back().text.contains(QStringLiteral("Save the level first?")));
+    EXPECT_TRUE(level->LevelPath.empty());
+    EXPECT_FALSE(std::filesystem::exists(Path("round.qulog")));
     dialogs.choiceAnswers.push_back([] { return 1; });
+    dialogs.Answer(ConfirmAnswer::Yes);
+    dialogs.AnswerFile(QPath("round.qulev"));
     dialogs.AnswerFile(QPath("round.qulog"));
     menu->menuCheck->trigger();
     EXPECT_EQ(ReadTextLines(Path("round.qulog"), PlayLogLimit),
               (TextLines{"round.qulev", "left", "left", "left", "down", "right"}));
+    EXPECT_FALSE(level->HasUnsavedEdits());
+
+    // never over the level through a link, even when told to replace it
+    const std::string levelBytes = ReadFileBytes(Path("round.qulev"), LevelFileLimit);
+    std::filesystem::create_symlink(Path("round.qulev"), Path("linked.qulog"));
+    dialogs.choiceAnswers.push_back([] { return 1; });
+    dialogs.AnswerFile(QPath("linked.qulog"));
+    dialogs.Answer(ConfirmAnswer::Yes); // replace it
+    const std::size_t errors = dialogs.Kind("error").size();
+    menu->menuCheck->trigger();
+    ASSERT_EQ(dialogs.Kind("error").size(), errors + 1);
+    EXPECT_TRUE(dialogs.Kind("error").back().text.contains(QString::fromUtf8(IsALinkReason)));
+    EXPECT_EQ(ReadFileBytes(Path("round.qulev"), LevelFileLimit), levelBytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("linked.qulog")));
 }
 
 TEST_F(Commands, GenerateALevelThatTheCheckerProvesToTakeTheMovesAskedForAsOneStep)

@@ -88,8 +88,6 @@ TEST(Records, AnUnreadableFileIsPutAsideAndTheRecordsStartAfresh)
     const std::string bad[] = {
         std::string("not records at all\n"),
         std::string(4096, '\0'),
-        std::string("Quorvane - Tamblox records 1\r\n") + "0123\t5\ta.qulog\t40\tb.qulog\t0\r\n",
-        std::string("Quorvane - Tamblox records 1\r\n") + std::string(32, 'a') + "\t5\t../up.qulog\t40\tb.qulog\t0\r\n",
     };
     const std::string key = Key(LevelLines("One", "p ba  "));
     for (const std::string& bytes : bad) {
@@ -114,6 +112,35 @@ TEST(Records, AnUnreadableFileIsPutAsideAndTheRecordsStartAfresh)
     EXPECT_TRUE(book.ReadAll().empty());
     book.RecordWin(key, "one.qulev", {3, 9, {"right"}});
     EXPECT_EQ(book.ReadAll().size(), 1u);
+}
+
+TEST(Records, ALineThatIsNoRecordHidesNoOtherAndOnlyItIsPutAside)
+{
+    const std::string one = Key(LevelLines("One", "p ba  ")), two = Key(LevelLines("Two", "p  ba "));
+    const std::string good = one + "\t7\ta.qulog\t40\tb.qulog\t0\t0\t0";
+    const std::string wrong[] = {
+        std::string(32, 'c') + "\t0\t\t0\t\t0\t4\t0", // hinted steps without hints
+        "0123\t5\ta.qulog\t40\tb.qulog\t0\t0\t0",      // no key
+        std::string(32, 'd') + "\t5\t../up.qulog\t40\tb.qulog\t0\t0\t0", // a log outside its folder
+    };
+    for (const std::string& line : wrong) {
+        QTemporaryDir dir;
+        const std::string home = dir.path().toStdString() + "/";
+        WriteTextLines(home + RecordBook::FileName, {"Quorvane - Tamblox records 2", good, line});
+        RecordBook book(home);
+        // what can be read is shown
+        ASSERT_EQ(book.ReadAll().size(), 1u) << line;
+        EXPECT_EQ(book.ReadAll().at(one).steps, 7);
+        // the next win keeps it and puts only the bad line aside
+        book.RecordWin(two, "two.qulev", {3, 9, {"right", "right", "right"}});
+        const auto all = book.ReadAll();
+        EXPECT_EQ(all.size(), 2u);
+        EXPECT_EQ(all.at(one).steps, 7);
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("records.txt.unreadable-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(ReadTextLines(home + aside[0].toStdString(), 1 << 20), TextLines{line});
+        EXPECT_EQ(ReadTextLines(home + RecordBook::FileName, 1 << 20).size(), 3u); // header and two records
+    }
 }
 
 TEST(Records, TwoGamesWritingAtOnceLoseNothing)

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -336,12 +337,19 @@ TEST(SolveCommand, VerdictsExitCodesAndAPlayLogTheGameReplays)
     // a wrong command line has an exit code of its own
     EXPECT_EQ(RunSolve("").code, 4);
 
-    // a directory: one line a level, a summary, the worst exit code
+    // a directory: one line a level, a summary that counts a level that
+    // cannot be played apart and says what it left out, the worst exit code
+    ASSERT_EQ(::mkfifo((dir + "all/pipe.qulev").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir + "all/folder.qulev");
+    std::filesystem::create_symlink(dir + "nowhere", dir + "all/broken.qulev");
     run = RunSolve("--all '" + dir + "all'");
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.output.find("corner.qulev: No solution exists."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("solvable.qulev: Solvable in 5 moves"), std::string::npos);
-    EXPECT_NE(run.output.find("3 levels: 1 solved, 2 without solution, 0 gave up, 0 unreadable"), std::string::npos);
+    EXPECT_NE(run.output.find("3 levels: 1 solved, 1 without solution, 1 cannot be played, 0 gave up, 0 unreadable"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("3 more named *.qulev left out"), std::string::npos) << run.output;
     // on several threads: the same lines in the same order, but for the times
     auto withoutTimes = [](std::string text) {
         return std::regex_replace(text, std::regex("[0-9.]+ s"), "T");
@@ -377,6 +385,7 @@ TEST(SolveCommand, UsageErrorsNumbersInRangeAndNamesPrintedSafely)
         {"--all", "--all needs a directory"},
         {"--jobs 0", "--jobs takes a whole number"},
         {"--optimise time", "--optimise takes moves or pushes"},
+        {"--all ''", "--all needs a directory, and its name is empty"},
     };
     for (auto [arguments, message] : wrong) {
         const CommandRun run = RunSolve("'" + level + "' " + arguments);
@@ -413,6 +422,8 @@ TEST(SolveCommand, UsageErrorsNumbersInRangeAndNamesPrintedSafely)
         {"--force '" + level + "' '" + dir + "link.qulog'", 3, "is a symbolic link"},
         {"'" + level + "' '" + dir + "old.qulog'", 3, "already exists (--force replaces it)"},
         {"'" + level + "' ''", 4, "an empty file name"},
+        // said before the search, not after it
+        {"'" + level + "' '" + dir + "missing/x.qulog'", 3, "No such file or directory; nothing was checked"},
     };
     for (const Refusal& r : refused) {
         const CommandRun run = RunSolve(r.arguments);
@@ -440,6 +451,46 @@ TEST(SolveCommand, UsageErrorsNumbersInRangeAndNamesPrintedSafely)
     run = RunSolve("'" + dir + "missing\x1b]0;x\x07.qulev'");
     EXPECT_EQ(run.code, 3);
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+}
+
+TEST(SolveCommand, APlayLogNeverGoesThroughALinkPlantedWhileTheSearchRuns)
+{
+    const std::string dir = ::testing::TempDir() + "solve-planted/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // a level of the hard data set that takes the checker a few seconds here
+    const std::string text = ReadFileBytes(TAMBLOX_TEST_DATA_DIR "/levels/dm-hard-000.txt", PlainLevelLimit);
+    std::vector<PlainLevel> levels = ReadPlainLevels(text);
+    ASSERT_GT(levels.size(), 328u);
+    std::string problem;
+    std::optional<PlainBoard> board = PlainLevelToBoard(levels[328], problem);
+    ASSERT_TRUE(board) << problem;
+    WriteTextLines(dir + "slow.qulev", BuildLevelLines("Slow", 0, 0, 0, board->cells));
+    WriteTextLines(dir + "kept.txt", {"kept"});
+    for (const bool force : {false, true}) {
+        const std::string log = dir + "solution.qulog";
+        std::filesystem::remove(log);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+                ::_exit(127);
+            const std::string level = dir + "slow.qulev";
+            if (force)
+                ::execl(TAMBLOX_SOLVE_PROGRAM, TAMBLOX_SOLVE_PROGRAM, "--force", level.c_str(), log.c_str(), nullptr);
+            else
+                ::execl(TAMBLOX_SOLVE_PROGRAM, TAMBLOX_SOLVE_PROGRAM, level.c_str(), log.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::usleep(300'000);
+        // another user's link, planted while the search runs
+        ASSERT_EQ(::symlink((dir + "kept.txt").c_str(), log.c_str()), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the search ended before the link was planted";
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << force;
+        EXPECT_EQ(ReadTextLines(dir + "kept.txt", LevelFileLimit), TextLines{"kept"}) << force;
+        EXPECT_TRUE(std::filesystem::is_symlink(log)) << force;
+    }
 }
 
 namespace {

@@ -17,6 +17,10 @@
 #include <iterator>
 #include <string>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tamblox;
 
 TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
@@ -39,7 +43,8 @@ TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
     EXPECT_NE(result.output.find("3 (line 12): skipped: the level has no player"), std::string::npos);
     // a player on an aim would lose the aim: another puzzle, not written
     EXPECT_NE(result.output.find("4 (line 17): skipped: the player stands on an aim"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("4 levels: 1 written, 3 skipped, 1 of them solvable"), std::string::npos);
+    EXPECT_NE(result.output.find("4 levels: 1 written, 3 skipped; 1 checked, 1 of them solvable"), std::string::npos)
+        << result.output;
     // read back as the game reads it: in the middle of the board, walls outside
     const TextLines first = ReadTextLines(dir + "out/0001 AB first.qulev", LevelFileLimit);
     EXPECT_EQ(first[0], "A/B: \"first\"");
@@ -113,6 +118,18 @@ TEST(ConvertCommand, NeverReplacesOrFollowsWithoutForceAndFailsOnceWithTheReason
               std::string::npos) << result.output;
     EXPECT_FALSE(std::filesystem::exists(dir + "few"));
 
+    // too many levels, whether they fit or not (millions of one-wall maps
+    // in 16 MiB): refused at once, before any is written
+    std::string walls;
+    for (int i = 0; i < 300; ++i)
+        walls += "#\n\n";
+    write(dir + "walls.txt", walls);
+    result = run("'" + dir + "walls.txt' '" + dir + "walls' --max-levels 200");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.output.find("holds more than 200 levels (--max-levels); nothing was written"), std::string::npos)
+        << result.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "walls"));
+
     // a title longer than any reader takes is cut, and the file reads back
     write(dir + "long.txt", "; " + std::string(2'000'000, 'x') + "\n#####\n#@$.#\n#####\n");
     result = run("'" + dir + "long.txt' '" + dir + "long'");
@@ -128,10 +145,61 @@ TEST(ConvertCommand, NeverReplacesOrFollowsWithoutForceAndFailsOnceWithTheReason
         EXPECT_EQ(result.code, 2) << arguments << "\n" << result.output;
         EXPECT_NE(result.output.find("usage: "), std::string::npos) << arguments;
     }
+    // a second run into the same folder checks what is there as it is
+    result = run(collection + "'" + dir + "out' --check");
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_NE(result.output.find("1: 0001 One.qulev (already there, the same level): Solvable"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("2 levels: 0 written, 0 skipped, 2 already there as they are; 2 checked, 2 of them "
+                                 "solvable"),
+              std::string::npos)
+        << result.output;
     // the checks end at the total time; the rest is written unchecked
     result = run(collection + "'" + dir + "timed' --check --total-seconds 0.000001");
     EXPECT_EQ(result.code, 0) << result.output;
     EXPECT_NE(result.output.find("not checked (the total time was used up)"), std::string::npos) << result.output;
+}
+
+TEST(ConvertCommand, AnInterruptedCheckStillGivesEveryLineAndTheSummary)
+{
+    const std::string dir = ::testing::TempDir() + "convert-interrupted/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // a level of the hard data set that takes the checker seconds here, four times
+    const std::string text = ReadFileBytes(TAMBLOX_TEST_DATA_DIR "/levels/dm-hard-000.txt", PlainLevelLimit);
+    const std::vector<PlainLevel> levels = ReadPlainLevels(text);
+    ASSERT_GT(levels.size(), 328u);
+    std::string collection;
+    for (int copy = 1; copy <= 4; ++copy) {
+        collection += "; Copy " + std::to_string(copy) + "\n";
+        for (const std::string& row : levels[328].rows)
+            collection += row + "\n";
+        collection += "\n";
+    }
+    std::ofstream(dir + "slow.txt", std::ios::binary) << collection;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!std::freopen((dir + "output.txt").c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
+            ::_exit(127);
+        ::execl(TAMBLOX_CONVERT_PROGRAM, TAMBLOX_CONVERT_PROGRAM, "--check", "--jobs", "1", (dir + "slow.txt").c_str(),
+                (dir + "out").c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::usleep(500'000);
+    ::kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
+    const std::string output = ReadFileBytes(dir + "output.txt", 1 << 20);
+    for (int copy = 1; copy <= 4; ++copy)
+        EXPECT_NE(output.find(std::to_string(copy) + ": 000" + std::to_string(copy) + " Copy " + std::to_string(copy)
+                              + ".qulev: not checked (interrupted)"),
+                  std::string::npos)
+            << output;
+    EXPECT_NE(output.find("4 levels: 4 written, 0 skipped; 0 checked, 0 of them solvable, 4 not checked (interrupted); "
+                          "interrupted"),
+              std::string::npos)
+        << output;
 }
 
 TEST(ConvertCommand, BothDataSetsReadBackWithTheSourcesCells)

@@ -12,22 +12,29 @@
 //                        on one thread; the memory limit holds for all
 //     --max-files N      refuse a collection that would make more files
 //                        (default 100000), before writing any
+//     --max-levels N     refuse a collection of more levels, whether they fit
+//                        or not (default 100000), before writing any
 //     --force            replace files of the same name in OUTDIR
 //
 // Each level file is named after the level's number in the collection and
-// its title. A file that already exists is never replaced without --force,
-// and a symbolic link at a level's name is never followed. One line a
-// level: written, or skipped and why; with --check also the verdict. Exit
-// code 0; 1 when the collection cannot be read, OUTDIR cannot be used, the
-// collection holds too many levels or a file could not be written; 2 for a
-// wrong command line.
+// its title. A file that already exists is never replaced without --force
+// (one that holds the very same level is left as it is, and checked with
+// --check), and a symbolic link at a level's name is never followed. One
+// line a level: written, or skipped and why; with --check also the verdict.
+// Interrupted (Ctrl+C, a hang-up, a termination), it stops the checks,
+// still gives every level's line and the summary, and ends with 128 and the
+// signal's number. Exit code 0; 1 when the collection cannot be read,
+// OUTDIR cannot be used, the collection holds too many levels or a file
+// could not be written; 2 for a wrong command line.
 #include "levelfile/LevelFile.h"
 #include "levelfile/PlainNotation.h"
 #include "solver/Batch.h"
 #include "solver/Options.h"
 #include "solver/Solver.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -45,6 +52,27 @@ namespace {
 
 constexpr int UsageExitCode = 2;
 constexpr std::uint64_t DefaultMaxFiles = 100'000;
+constexpr std::uint64_t DefaultMaxLevels = 100'000;
+
+// Set by Ctrl+C, a hang-up or a termination: the checks stop, the lines
+// and the summary are still given.
+std::atomic<bool> interrupted{false};
+volatile std::sig_atomic_t interruptSignal = 0;
+
+void Interrupt(int signal)
+{
+    interruptSignal = signal;
+    interrupted.store(true);
+}
+
+void CatchInterrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = Interrupt;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
 
 constexpr const char* UsageText =
     "usage: quorvane_tamblox_convert [options] [--] COLLECTION.txt OUTDIR\n"
@@ -54,6 +82,7 @@ constexpr const char* UsageText =
     "  --total-seconds S       the most time all checks take together\n"
     "  --jobs N                check on N threads (default: one a core)\n"
     "  --max-files N           refuse a collection that would make more files (100000)\n"
+    "  --max-levels N          refuse a collection of more levels (100000)\n"
     "  --force                 replace files of the same name in OUTDIR\n"
     "  --player-on-aim-as-player  write a level with \"+\" (the player on an aim) with the\n"
     "                          player on floor: a different puzzle, one aim fewer\n"
@@ -70,6 +99,7 @@ struct Options {
     bool check = false;
     bool force = false;
     std::uint64_t maxFiles = DefaultMaxFiles;
+    std::uint64_t maxLevels = DefaultMaxLevels;
     std::optional<double> totalSeconds;
     SolverLimits limits;
     unsigned jobs = DefaultJobs();
@@ -99,18 +129,18 @@ std::optional<Options> ParseCommandLine(int argc, char* argv[], std::string& err
             options.topLeft = true;
         } else if (arg == "--force") {
             options.force = true;
-        } else if (arg == "--max-files" || arg == "--total-seconds") {
+        } else if (arg == "--max-files" || arg == "--max-levels" || arg == "--total-seconds") {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 break;
             }
             const std::string value = argv[++i];
-            if (arg == "--max-files") {
+            if (arg == "--max-files" || arg == "--max-levels") {
                 const auto n = ParseWholeNumber(value, 1, 100'000'000);
                 if (!n)
-                    error = "--max-files takes a whole number from 1 to 100000000, not \"" + Printable(value) + "\"";
+                    error = arg + " takes a whole number from 1 to 100000000, not \"" + Printable(value) + "\"";
                 else
-                    options.maxFiles = *n;
+                    (arg == "--max-files" ? options.maxFiles : options.maxLevels) = *n;
             } else {
                 options.totalSeconds = ParseSeconds(value, 1e7);
                 if (!options.totalSeconds)
@@ -180,7 +210,32 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
-enum class WriteOutcome { Written, Exists, Failed };
+enum class WriteOutcome { Written, Same, Exists, Failed };
+
+// Whether the regular file `name` of the directory (not a link) holds
+// exactly these bytes.
+bool HoldsTheSame(int directory, const std::string& name, const std::string& bytes)
+{
+    const int fd = ::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    std::string content;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && std::size_t(info.st_size) == bytes.size()) {
+        content.resize(bytes.size() + 1);
+        std::size_t done = 0;
+        for (ssize_t n; done < content.size() && (n = ::read(fd, content.data() + done, content.size() - done)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            done += std::size_t(n);
+        }
+        content.resize(done);
+    }
+    ::close(fd);
+    return content == bytes;
+}
 
 // Writes a new file `name` in the directory: never through a symbolic link
 // at that name, and over an existing entry only when `replace` is set (then
@@ -192,6 +247,8 @@ WriteOutcome WriteLevelFile(int directory, const std::string& name, const std::s
     std::string target = name;
     int fd = ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) {
+        if (HoldsTheSame(directory, name, bytes))
+            return WriteOutcome::Same;
         if (!replace)
             return WriteOutcome::Exists;
         for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -246,13 +303,22 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // How many files the collection makes, before any is written.
-    std::size_t fitting = 0;
+    // How many levels the collection holds and how many files it makes,
+    // before any is written; the count stops past the limit, so that a file
+    // of millions of tiny maps is refused at once.
+    std::size_t fitting = 0, levels = 0;
     ForEachPlainLevel(text, [&](PlainLevel&& level) {
         std::string problem;
         fitting += PlainLevelToBoard(level, problem).has_value();
-        return true;
+        return ++levels <= options->maxLevels;
     });
+    if (levels > options->maxLevels) {
+        std::fprintf(stderr,
+                     "quorvane_tamblox_convert: the collection holds more than %llu levels (--max-levels); nothing "
+                     "was written\n",
+                     static_cast<unsigned long long>(options->maxLevels));
+        return 1;
+    }
     if (fitting > options->maxFiles) {
         std::fprintf(stderr,
                      "quorvane_tamblox_convert: the collection would make %zu level files, more than %llu "
@@ -271,7 +337,9 @@ int main(int argc, char* argv[])
     const auto deadline = options->totalSeconds
                               ? started + std::chrono::milliseconds(std::llround(*options->totalSeconds * 1000))
                               : std::chrono::steady_clock::time_point::max();
-    int number = 0, written = 0, skipped = 0, existing = 0, solved = 0, unchecked = 0, failed = 0;
+    CatchInterrupts();
+    int number = 0, written = 0, skipped = 0, same = 0, existing = 0, checked = 0, solved = 0, unchecked = 0,
+        stopped = 0, failed = 0;
     // Every level's line, and the cells of those to check: the files are
     // written first, then the checks run on all threads, and the lines are
     // printed in the collection's order.
@@ -281,6 +349,8 @@ int main(int argc, char* argv[])
     };
     std::vector<Row> rows;
     ForEachPlainLevel(text, [&](PlainLevel&& level) {
+        if (interrupted)
+            return false;
         ++number;
         std::string problem;
         std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
@@ -312,6 +382,11 @@ int main(int argc, char* argv[])
                             std::nullopt});
             ++existing;
             return true;
+        case WriteOutcome::Same:
+            ++same;
+            rows.push_back({std::to_string(number) + ": " + Printable(name) + " (already there, the same level)",
+                            options->check ? std::optional<BoardCells>(board->cells) : std::nullopt});
+            return true;
         case WriteOutcome::Failed:
             rows.push_back({std::to_string(number) + ": " + Printable(name) + ": cannot be written: " + why,
                             std::nullopt});
@@ -338,6 +413,10 @@ int main(int argc, char* argv[])
         SolveResult result;
         if (!rows[i].check)
             return result;
+        if (interrupted) {
+            result.verdict = Verdict::Cancelled;
+            return result;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             timeUsedUp[i] = 1;
@@ -347,14 +426,18 @@ int main(int argc, char* argv[])
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (left < limits.maxTime)
             limits.maxTime = std::max(left, std::chrono::milliseconds(1));
-        return SolveLevel(*rows[i].check, limits);
+        return SolveLevel(*rows[i].check, limits, &interrupted);
     };
     auto answer = [&](std::size_t i, const SolveResult& result) {
         std::string line = rows[i].line;
         if (timeUsedUp[i]) {
             line += ": not checked (the total time was used up)";
             ++unchecked;
+        } else if (rows[i].check && result.verdict == Verdict::Cancelled) {
+            line += ": not checked (interrupted)";
+            ++stopped;
         } else if (rows[i].check) {
+            ++checked;
             solved += result.verdict == Verdict::Solved;
             line += ": " + VerdictText(result);
         }
@@ -365,14 +448,23 @@ int main(int argc, char* argv[])
     ::close(directory);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%d levels: %d written, %d skipped", number, written, skipped);
+    if (same)
+        std::printf(", %d already there as they are", same);
     if (existing)
         std::printf(", %d not written as their files exist", existing);
-    if (options->check)
-        std::printf(", %d of them solvable", solved);
-    if (unchecked)
-        std::printf(", %d not checked", unchecked);
     if (failed)
         std::printf(", %d could not be written", failed);
+    if (options->check)
+        std::printf("; %d checked, %d of them solvable", checked, solved);
+    if (unchecked)
+        std::printf(", %d not checked (the total time was used up)", unchecked);
+    if (stopped)
+        std::printf(", %d not checked (interrupted)", stopped);
+    if (interrupted)
+        std::printf("; interrupted");
     std::printf("; %.1f s\n", seconds);
+    std::fflush(stdout);
+    if (interrupted)
+        return 128 + int(interruptSignal);
     return failed ? 1 : 0;
 }

@@ -26,10 +26,13 @@ using namespace tamblox;
 
 namespace {
 
-int Usage()
+constexpr const char* UsageText = "usage: levelgen [--kind designer|walled|open] [--] OUTDIR [COUNT] [SEED]\n"
+                                  "       levelgen --boxes N [--one-way] [--] OUTDIR [COUNT] [SEED]\n"
+                                  "       levelgen --help | --version\n";
+
+int Usage(const std::string& why)
 {
-    std::fprintf(stderr, "usage: levelgen [--kind designer|walled|open] OUTDIR [COUNT] [SEED]\n"
-                         "       levelgen --boxes N [--one-way] OUTDIR [COUNT] [SEED]\n");
+    std::fprintf(stderr, "levelgen: %s\n%s", why.c_str(), UsageText);
     return 2;
 }
 
@@ -39,18 +42,29 @@ int main(int argc, char* argv[])
 {
     RoomKind kind = RoomKind::Designer;
     int requestedBoxes = 0; // --boxes: the editor's request
-    bool oneWay = false;
-    std::vector<const char*> positional;
+    bool oneWay = false, kindGiven = false, optionsEnded = false;
+    std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--boxes") && i + 1 < argc) {
-            const auto n = ParseWholeNumber(argv[++i], 1, 20);
+        const std::string arg = argv[i];
+        if (TakeEndOfOptions(arg, optionsEnded, positional))
+            continue;
+        if (arg == "--help") {
+            std::fputs(UsageText, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("levelgen (Quorvane - Tamblox) %s\n", TAMBLOX_VERSION);
+            return 0;
+        }
+        if (arg == "--boxes") {
+            const auto n = i + 1 < argc ? ParseWholeNumber(argv[++i], 1, 20) : std::nullopt;
             if (!n)
-                return Usage();
+                return Usage("--boxes takes a whole number from 1 to 20");
             requestedBoxes = int(*n);
-        } else if (!std::strcmp(argv[i], "--one-way")) {
+        } else if (arg == "--one-way") {
             oneWay = true;
-        } else if (!std::strcmp(argv[i], "--kind") && i + 1 < argc) {
-            const std::string name = argv[++i];
+        } else if (arg == "--kind") {
+            const std::string name = i + 1 < argc ? argv[++i] : "";
             if (name == "designer")
                 kind = RoomKind::Designer;
             else if (name == "walled")
@@ -58,24 +72,26 @@ int main(int argc, char* argv[])
             else if (name == "open")
                 kind = RoomKind::Open;
             else
-                return Usage();
-        } else if (argv[i][0] == '-') {
-            // An OUTDIR that starts with '-' is taken for a mistyped option
-            // ("--help" made a directory of that name); "./-dir" still gives one.
-            return Usage();
+                return Usage("--kind takes designer, walled or open");
+            kindGiven = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            // An OUTDIR that starts with '-' comes after "--" (or as "./-dir").
+            return Usage("unknown option \"" + Printable(arg) + "\"");
         } else {
-            positional.push_back(argv[i]);
+            positional.push_back(arg);
         }
     }
-    if (positional.empty() || positional.size() > 3 || !*positional[0])
-        return Usage();
-    const char* outdir = positional[0];
+    if (oneWay && requestedBoxes == 0)
+        return Usage("--one-way goes with --boxes (the kinds of --kind choose their one-way tiles themselves)");
+    if (kindGiven && requestedBoxes > 0)
+        return Usage("--kind and --boxes do not go together");
+    if (positional.empty() || positional.size() > 3 || positional[0].empty())
+        return Usage("an output directory (and a count and a seed) expected");
+    const std::string outdir = positional[0];
     const auto count = positional.size() > 1 ? ParseWholeNumber(positional[1], 1, 100000) : std::optional<std::uint64_t>(100);
     const auto seed = positional.size() > 2 ? ParseWholeNumber(positional[2], 0, 0xFFFFFFFFu) : std::optional<std::uint64_t>(1);
-    if (!count || !seed) {
-        std::fprintf(stderr, "levelgen: COUNT is a whole number from 1 to 100000, SEED from 0 to 4294967295\n");
-        return 2;
-    }
+    if (!count || !seed)
+        return Usage("COUNT is a whole number from 1 to 100000, SEED from 0 to 4294967295");
     std::error_code failed;
     std::filesystem::create_directories(outdir, failed);
     if (failed) {
@@ -94,8 +110,10 @@ int main(int argc, char* argv[])
         std::snprintf(name, sizeof name, "gen%04llu.qulev", static_cast<unsigned long long>(made));
         const std::string title = "Generated " + std::to_string(made) + " (seed " + std::to_string(next) + ")";
         try {
-            WriteTextLines(std::string(outdir) + "/" + name,
-                           BuildLevelLines(title, DefaultLevelColors[0], DefaultLevelColors[1], DefaultLevelColors[2], *cells));
+            // A set made again replaces its files, never through a link.
+            WriteOwnTextFile(outdir + "/" + name,
+                             BuildLevelLines(title, DefaultLevelColors[0], DefaultLevelColors[1], DefaultLevelColors[2], *cells),
+                             true);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "levelgen: %s\n", Printable(error.what()).c_str());
             return 1;
