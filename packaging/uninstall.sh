@@ -37,6 +37,20 @@ if [ ! -f "$manifest" ] && ! { $purge && [ -f "$kept" ] && [ ! -L "$kept" ]; }; 
     exit 1
 fi
 
+# Whether a path of the records lies inside the prefix: PREFIX or below it, and without a "." or ".." part that could lead out of it. The
+# records are files anybody who may write the install may change; what
+# they name elsewhere is never touched.
+inside_prefix() {
+    case "$1" in
+        "$prefix" | "$prefix"/*) ;;
+        *) return 1 ;;
+    esac
+    case "$1/" in
+        */../* | */./* | *//*) return 1 ;;
+    esac
+    return 0
+}
+
 records=$(mktemp -d)
 trap 'rm -rf -- "$records"' EXIT
 if [ -f "$manifest" ]; then
@@ -56,6 +70,10 @@ rm -f -- "$manifest" "$programs/.install-dirs" "$kept"
 while IFS= read -r line; do
     hash=$(manifest_hash "$line")
     file=$(manifest_path "$line")
+    if ! inside_prefix "$file"; then
+        printf 'uninstall.sh: left alone %s: it is not inside %s\n' "$file" "$prefix" >&2
+        continue
+    fi
     if [ -f "$file" ] && [ ! -L "$file" ] && [ "$(sha256sum < "$file" | cut -d ' ' -f 1)" = "$hash" ]; then
         rm -f -- "$file"
     elif [ -e "$file" ] || [ -L "$file" ]; then
@@ -69,6 +87,10 @@ fi
 # Deepest first; a directory that still holds anything stays.
 LC_ALL=C sort -r -- "$records/dirs" | while IFS= read -r dir; do
     [ -n "$dir" ] || continue
+    if ! inside_prefix "$dir"; then
+        printf 'uninstall.sh: left alone %s: it is not inside %s\n' "$dir" "$prefix" >&2
+        continue
+    fi
     rmdir -- "$dir" 2>/dev/null || true
 done
 if [ -d "$programs" ]; then

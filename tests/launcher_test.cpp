@@ -252,6 +252,50 @@ TEST_F(Launcher, ProgramsAnEarlierVersionCopiedAreTakenOut)
     EXPECT_EQ(ReadAll(own / "quorvane_tamblox_editor"), "changed by the user");
 }
 
+TEST_F(Launcher, LinksInTheCopyAreNeverWrittenThroughAndDevicesNeverRead)
+{
+    ASSERT_EQ(Launch().code, 0);
+    const fs::path elsewhere = fs::path(dir.path().toStdString()) / "elsewhere";
+    fs::create_directories(elsewhere);
+    WriteAll(elsewhere / "victim.txt", "victim\n");
+    // links planted in the copy: its records, a lock's name, a folder
+    fs::remove(own / ".stamp");
+    fs::create_symlink("/dev/zero", own / ".stamp");
+    fs::create_symlink(elsewhere / "victim.txt", own / ".stamp.new");
+    fs::create_symlink(elsewhere / "made-by-the-lock", own / ".lock");
+    fs::remove_all(own / "level05");
+    fs::create_symlink(elsewhere, own / "level05");
+    Ship("level05/background.bmp", "BM2"); // an update lays a file in that folder
+    ScriptRun run = Launch();
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(ReadAll(elsewhere / "victim.txt"), "victim\n");
+    EXPECT_FALSE(fs::exists(elsewhere / "made-by-the-lock"));
+    EXPECT_FALSE(fs::exists(elsewhere / "wall.bmp"));
+    EXPECT_FALSE(fs::exists(elsewhere / "background.bmp"));
+    // the folder is a real one now, the link kept aside under another name
+    EXPECT_FALSE(fs::is_symlink(own / "level05"));
+    EXPECT_EQ(ReadAll(own / "level05/background.bmp"), "BM2");
+    EXPECT_TRUE(fs::is_symlink(own / "level05.link"));
+    EXPECT_FALSE(fs::is_symlink(own / ".stamp"));
+
+    // a record that is a device, after a change of the install: the start
+    // neither hangs nor leaves its work behind
+    fs::remove(own / ".shipped");
+    fs::create_symlink("/dev/zero", own / ".shipped");
+    Ship("level02.qulev", "Level 2, changed\r\n");
+    run = Launch();
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_FALSE(fs::is_symlink(own / ".shipped"));
+    for (const auto& entry : fs::directory_iterator(own))
+        EXPECT_EQ(entry.path().filename().string().rfind(".update.", 0), std::string::npos) << entry.path();
+
+    // a copy that lost its record is repaired at the next start
+    fs::remove(own / ".shipped");
+    run = Launch();
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_TRUE(fs::is_regular_file(own / ".shipped"));
+}
+
 TEST_F(Launcher, AnInstallOfTheUsersOwnIsUsedInPlace)
 {
     fs::remove(programs / ".system-install");
@@ -263,9 +307,11 @@ TEST_F(Launcher, AnInstallOfTheUsersOwnIsUsedInPlace)
 
 namespace {
 
-ScriptRun RunScript(const std::string& script, const QStringList& arguments)
+ScriptRun RunScript(const std::string& script, const QStringList& arguments, const QString& workingDirectory = {})
 {
     QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral("sh"), QStringList{QString::fromStdString(script)} + arguments);
     ScriptRun run;
     if (!process.waitForFinished(300000))
@@ -330,10 +376,25 @@ TEST(Uninstall, APrefixHoldingSpacesAndQuotesLosesExactlyWhatTheInstallLaid)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Tree(prefix), expected);
 
+    // lines added to the record of what it kept (elsewhere, out by "..",
+    // relative to the working directory): nothing outside the install goes
+    const fs::path top = dir.path().toStdString();
+    for (const char* name : {"outside empty", "outside empty 2", "relative empty"})
+        fs::create_directories(top / name);
+    {
+        std::ofstream added(programs / ".install-kept", std::ios::app);
+        added << (top / "outside empty").string() << "\n"
+              << (prefix / "lib/../../outside empty 2").string() << "\n"
+              << "relative empty\n";
+    }
     // --purge after it takes what it kept, and the directories the install made
-    run = RunScript(scripts + "uninstall.sh", {QString::fromStdString(prefix.string()), QStringLiteral("--purge")});
+    run = RunScript(scripts + "uninstall.sh", {QString::fromStdString(prefix.string()), QStringLiteral("--purge")},
+                    QString::fromStdString(top.string()));
     EXPECT_EQ(run.code, 0) << run.errors;
     EXPECT_EQ(Tree(prefix), before);
+    for (const char* name : {"outside empty", "outside empty 2", "relative empty"})
+        EXPECT_TRUE(fs::exists(top / name)) << name;
+    EXPECT_NE(run.errors.find("left alone relative empty"), std::string::npos) << run.errors;
     run = RunScript(scripts + "uninstall.sh", {QString::fromStdString(prefix.string()), QStringLiteral("--purge")});
     EXPECT_EQ(run.code, 1); // nothing installed any more
     // --purge at once takes the user's files too
