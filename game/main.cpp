@@ -26,8 +26,12 @@ void UsePlayersZoom()
     }
     const double scale = std::atof(base) > 0 ? std::atof(base) : 1.0;
     const int zoom = tamblox::ReadPlayerSettings(tamblox::UserRecordsDirectory()).zoom;
+    // Set every time: a start anew at zoom 1 must not keep the factor of
+    // the run before it.
     if (zoom > 1 || scale != 1.0)
         ::setenv("QT_SCALE_FACTOR", std::to_string(scale * zoom).c_str(), 1);
+    else
+        ::unsetenv("QT_SCALE_FACTOR");
 }
 
 } // namespace

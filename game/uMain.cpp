@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -297,6 +298,7 @@ void TformMain::FormCreate()
     Replaying = false;
     titleCollation_ = MakeTitleCollation();
     Settings = ReadPlayerSettings(UserRecordsDirectory());
+    startedZoom_ = Settings.zoom;
 }
 
 void TformMain::showEvent(QShowEvent* event)
@@ -979,8 +981,19 @@ void TformMain::StopRecords()
 void TformMain::actionHelpWindowExecute()
 {
     // A window of its own (no parent): its keys are its own, Escape closes it.
-    if (!helpWindow)
+    if (!helpWindow) {
         helpWindow = new HelpWindow(AppDir, UserRecordsDirectory(), nullptr);
+        // Beside the game, right or else left, where the screen has room;
+        // over it only where it has none.
+        const QRect area = screen() ? screen()->availableGeometry() : QRect();
+        const QRect game = frameGeometry();
+        const QSize help = helpWindow->frameGeometry().size().expandedTo(helpWindow->size());
+        constexpr int Gap = 8;
+        if (game.right() + Gap + help.width() <= area.right())
+            helpWindow->move(game.right() + Gap, std::max(area.top(), game.top()));
+        else if (game.left() - Gap - help.width() >= area.left())
+            helpWindow->move(game.left() - Gap - help.width(), std::max(area.top(), game.top()));
+    }
     helpWindow->show();
     helpWindow->raise();
     helpWindow->activateWindow();
@@ -1001,12 +1014,35 @@ void TformMain::ZoomTo(int zoom)
 {
     if (Mode != Menu || zoom == Settings.zoom || UserRecordsDirectory().empty())
         return;
-    Settings.zoom = zoom;
-    try {
-        WritePlayerSettings(UserRecordsDirectory(), Settings);
-    } catch (const std::exception&) {
-        return; // not kept: the window stays as it is
+    // Only a zoom whose window fits the screen: the window's content grows
+    // with the zoom, its frame stays.
+    const QRect area = ScreenArea ? ScreenArea() : screen() ? screen()->availableGeometry() : QRect();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize wanted(width() * zoom / startedZoom_ + frame.width(), height() * zoom / startedZoom_ + frame.height());
+    if (area.isValid() && (wanted.width() > area.width() || wanted.height() > area.height())) {
+        const double pixels = devicePixelRatioF();
+        Dialogs().Inform(QStringLiteral("Zoom %1 does not fit on this screen: the window would be %2 by %3 pixels, "
+                                        "and the screen has room for %4 by %5. The zoom stays as it is.")
+                             .arg(zoom)
+                             .arg(qRound(wanted.width() * pixels))
+                             .arg(qRound(wanted.height() * pixels))
+                             .arg(qRound(area.width() * pixels))
+                             .arg(qRound(area.height() * pixels)));
+        return;
     }
+    // A win still being recorded is waited for: the start anew would end it.
+    for (int waited = 0; RecordsBusy() && waited < ZoomWaitForRecords; waited += 50)
+        WaitPumping(50);
+    if (RecordsBusy()) {
+        Dialogs().Inform(QStringLiteral("Your last win is still being recorded: another game is writing the records "
+                                        "just now. The zoom stays as it is; try again in a moment."));
+        return;
+    }
+    // A zoom that cannot be kept is said (the error report) and not taken.
+    PlayerSettings chosen = Settings;
+    chosen.zoom = zoom;
+    WritePlayerSettings(UserRecordsDirectory(), chosen);
+    Settings = chosen;
     if (StartAnew)
         StartAnew();
 }

@@ -19,6 +19,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -224,6 +225,14 @@ public:
     // Starts the program anew with the same command line (the zoom takes
     // effect at the start); tests put their own here.
     std::function<void()> StartAnew;
+    // The part of the screen the window may take (without panels), in the
+    // window's own units; tests put their own here. A zoom that would not
+    // fit in it is refused with a word why.
+    std::function<QRect()> ScreenArea;
+    // How long a zoom waits for a win still being recorded (another game
+    // may hold the records), in milliseconds, before it says so and waits
+    // for another try: a start anew would lose the win.
+    int ZoomWaitForRecords = 2000;
     // Wins are recorded by a worker of their own, one after another, each
     // followed by the checker's search for the level's optimum (cancelled
     // when its level is left): a records lock that another program holds
@@ -259,6 +268,7 @@ private:
     void StopRecords();
 
     std::vector<std::string> arguments_;
+    int startedZoom_ = 1; // the zoom this run of the program shows
     QTimer* walkTimer_ = nullptr;
     std::vector<tamblox::Direction> walk_; // the steps of the walk still to come
     bool redoing_ = false; // the move being made is a step made again

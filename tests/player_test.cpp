@@ -5,11 +5,14 @@
 
 #include "records/PlayerSettings.h"
 #include "records/RecordBook.h"
+#include "levelfile/TextLines.h"
 
 #include <QLabel>
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 using namespace tamblox;
 
@@ -94,6 +97,7 @@ TEST_F(Player, TheZoomIsKeptAndTakesEffectAtAStartAnewFromTheListOnly)
     auto w = Start({Path("one.qulev")});
     int startedAnew = 0;
     w->StartAnew = [&] { ++startedAnew; };
+    w->ScreenArea = [] { return QRect(0, 0, 1920, 1080); };
     QTest::keyClick(w.get(), Qt::Key_2, Qt::ControlModifier); // in a level: nothing
     EXPECT_EQ(startedAnew, 0);
     EXPECT_EQ(ReadPlayerSettings(UserRecordsDirectory()).zoom, 1);
@@ -106,6 +110,63 @@ TEST_F(Player, TheZoomIsKeptAndTakesEffectAtAStartAnewFromTheListOnly)
     QTest::keyClick(w.get(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(startedAnew, 2);
     EXPECT_EQ(ReadPlayerSettings(UserRecordsDirectory()).zoom, 1);
+}
+
+TEST_F(Player, AZoomThatDoesNotFitTheScreenOrCannotBeKeptIsSaidAndNotTaken)
+{
+    WriteLevel("one.qulev", "One", {"wwwwwww", "wp b aw", "wwwwwww"});
+    auto w = Start();
+    int startedAnew = 0;
+    w->StartAnew = [&] { ++startedAnew; };
+    // a 1280 by 1024 screen: twice fits, three times (1266 by 1479) does not
+    w->ScreenArea = [] { return QRect(0, 0, 1280, 1024); };
+    QTest::keyClick(w.get(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(startedAnew, 0);
+    ASSERT_FALSE(dialogs.Kind("inform").empty());
+    const QString said = dialogs.Kind("inform").back().text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Zoom 3 does not fit on this screen: the window would be 12"))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("and the screen has room for 1280 by 1024. The zoom stays as it is.")))
+        << said.toStdString();
+    EXPECT_EQ(ReadPlayerSettings(UserRecordsDirectory()).zoom, 1);
+    QTest::keyClick(w.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(startedAnew, 1);
+    QTest::keyClick(w.get(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(startedAnew, 2);
+
+    // the settings cannot be written (their directory is a file): the
+    // error is said, and nothing starts anew
+    const std::string directory = UserRecordsDirectory();
+    std::filesystem::remove_all(directory.substr(0, directory.size() - 1));
+    std::ofstream(directory.substr(0, directory.size() - 1)) << "a file";
+    const std::size_t errors = dialogs.Kind("error").size();
+    QTest::keyClick(w.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(startedAnew, 2);
+    ASSERT_EQ(dialogs.Kind("error").size(), errors + 1);
+    EXPECT_TRUE(dialogs.Kind("error").back().text.contains(QStringLiteral("settings.txt")));
+    EXPECT_EQ(w->Settings.zoom, 1);
+}
+
+TEST_F(Player, TheSettingsFileIsNeverWrittenThroughALinkNorOverAFileNotOurs)
+{
+    const std::string directory = UserRecordsDirectory();
+    std::filesystem::create_directories(directory);
+    const std::string victim = AppDir() + "victim.txt";
+    std::ofstream(victim) << "victim\n";
+    std::filesystem::create_symlink(victim, directory + "settings.txt");
+    auto w = Start();
+    Press(w.get(), Qt::Key_P);
+    EXPECT_EQ(ReadFileBytes(victim, 100), "victim\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(directory + "settings.txt"));
+    EXPECT_TRUE(ReadPlayerSettings(directory).marks);
+    // the link is kept aside, as is a file of other content
+    std::filesystem::remove(directory + "settings.txt");
+    std::ofstream(directory + "settings.txt") << "something else\n";
+    Press(w.get(), Qt::Key_P);
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        aside += entry.path().filename().string().rfind("settings.txt.unreadable-", 0) == 0;
+    EXPECT_EQ(aside, 2);
+    EXPECT_FALSE(ReadPlayerSettings(directory).marks);
 }
 
 TEST_F(Player, AfterAWinNLoadsTheNextLevelOfTheList)

@@ -4,6 +4,7 @@
 #include "support/GameFixture.h"
 
 #include "records/LevelKey.h"
+#include "records/PlayerSettings.h"
 #include "records/RecordBook.h"
 #include "levelfile/Errors.h"
 #include "levelfile/LevelFile.h"
@@ -19,6 +20,8 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 #include <thread>
 #include <unistd.h>
@@ -280,6 +283,54 @@ TEST_F(RecordsInTheGame, AWinWhileAnotherGameHoldsTheLockLeavesTheWindowFreeAndI
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all.begin()->second.steps, 3);
     EXPECT_EQ(all.begin()->second.optimum, 0);
+}
+
+TEST_F(RecordsInTheGame, AZoomWaitsForAWinStillBeingRecordedAndNeverLosesIt)
+{
+    WriteLevel("one.qulev", "One", {"wwwwwww", "wp b aw", "wwwwwww"});
+    // another game holds the records' lock
+    const std::string directory = UserRecordsDirectory();
+    QDir().mkpath(QString::fromStdString(directory));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        const int fd = ::open((directory + "records.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    auto w = Start({Path("one.qulev")});
+    int startedAnew = 0;
+    w->StartAnew = [&] { ++startedAnew; };
+    w->ScreenArea = [] { return QRect(0, 0, 1920, 1080); };
+    w->ZoomWaitForRecords = 200;
+    for (int i = 0; i < 3; ++i)
+        Press(w.get(), Qt::Key_Right);
+    ASSERT_EQ(w->Mode, TformMain::Finished);
+    w->ShowMenu();
+    ASSERT_TRUE(w->RecordsBusy());
+    // the zoom would start the program anew: it says why it waits instead
+    QTest::keyClick(w.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(startedAnew, 0);
+    ASSERT_FALSE(dialogs.Kind("inform").empty());
+    EXPECT_TRUE(dialogs.Kind("inform").back().text.contains(QStringLiteral("still being recorded")));
+    EXPECT_EQ(ReadPlayerSettings(directory).zoom, 1);
+    // once the other game lets go, the win is kept, and the zoom goes on
+    ::kill(other, SIGTERM);
+    ::waitpid(other, nullptr, 0);
+    w->ZoomWaitForRecords = 10000;
+    QTest::keyClick(w.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(startedAnew, 1);
+    const auto all = w->Records.ReadAll();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all.begin()->second.steps, 3);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 TEST_F(RecordsInTheGame, AWonLevelsRowCarriesItsRecordAfterARestartUntilTheLevelIsEdited)
