@@ -1,8 +1,10 @@
 // Reasons a level can never be won, proven from its tables alone.
 #include "solver/WhyNot.h"
 
+#include "rules/Moves.h"
 #include "solver/LevelTables.h"
 
+#include <queue>
 #include <vector>
 
 namespace tamblox {
@@ -64,6 +66,57 @@ int MostAimsCovered(const LevelTables& level, const std::vector<int>& boxes)
     return covered;
 }
 
+// Whether the box at `box`, alone on the board (every other box taken
+// off), can be pushed onto an aim by the rules from the player's real
+// start: a search over every place of the box and the player.
+bool ReachesAnAimAlone(const BoardCells& cells, int box, int playerCell)
+{
+    PlayState start = StartOf(GameBoardOf(cells));
+    if (playerCell >= 0) {
+        start.playerX = playerCell % BoardColumns;
+        start.playerY = playerCell / BoardColumns;
+    }
+    for (std::size_t cell = 0; cell < start.board.size(); ++cell)
+        if (int(cell) != box && HoldsBox(start.board[cell]))
+            start.board[cell] = GroundUnder(start.board[cell]);
+    const BoardCells ground = [&] {
+        BoardCells g = start.board;
+        g[std::size_t(box)] = GroundUnder(g[std::size_t(box)]);
+        return g;
+    }();
+    start.aimsLeft = CellCount; // no push ends the level here
+    std::vector<bool> seen(std::size_t(CellCount) * CellCount, false);
+    std::queue<std::pair<int, int>> open; // box, player
+    auto visit = [&](int boxCell, int playerCell) {
+        const std::size_t key = std::size_t(boxCell) * CellCount + std::size_t(playerCell);
+        if (!seen[key]) {
+            seen[key] = true;
+            open.emplace(boxCell, playerCell);
+        }
+    };
+    visit(box, CellIndex(start.playerX, start.playerY));
+    while (!open.empty()) {
+        const auto [boxCell, player] = open.front();
+        open.pop();
+        if (ground[std::size_t(boxCell)] == ceAim)
+            return true;
+        for (int dv = 0; dv < 4; ++dv) {
+            PlayState state = start;
+            state.board = ground;
+            state.board[std::size_t(boxCell)] = BoxOn(ground[std::size_t(boxCell)]);
+            state.playerX = player % BoardColumns;
+            state.playerY = player / BoardColumns;
+            const Direction d = Direction(dv);
+            const MoveResult moved = ApplyMove(state, d);
+            if (moved.refused || !moved.stepped)
+                continue;
+            const int next = moved.pushed ? CellIndex(state.playerX + DeltaX(d), state.playerY + DeltaY(d)) : boxCell;
+            visit(next, CellIndex(state.playerX, state.playerY));
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<std::string> ProvenReason(const BoardCells& cells, int playerCell)
@@ -81,17 +134,15 @@ std::optional<std::string> ProvenReason(const BoardCells& cells, int playerCell)
         for (int box : boxes)
             if (level.toAim[std::size_t(box)] == Unreachable) {
                 std::string reason = "The box at " + At(box) + " can never reach an aim";
-                // Would it without the one-way tiles? Then they are the cause.
+                // Would it without the one-way tiles, pushed by the rules
+                // from the real start? Then they are the cause.
                 BoardCells open = cells;
                 for (CellCode& c : open)
                     if (IsOneWayTile(c))
                         c = ceFloor;
                     else if (IsBoxOnOneWay(c))
                         c = ceBox;
-                LevelTables without;
-                Position ignored;
-                if (open != cells && MakeLevelTables(open, playerCell, without, ignored, remark)
-                    && without.toAim[std::size_t(box)] != Unreachable)
+                if (open != cells && ReachesAnAimAlone(open, box, playerCell))
                     reason += ": the one-way tiles on its way let it pass only the other way";
                 return reason + ".";
             }

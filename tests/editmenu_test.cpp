@@ -259,4 +259,28 @@ TEST_F(EditMenu, PickALevelOutOfACollectionComesInAsPasteBringsItAndIsOneStepBac
     dialogs.AnswerFile(QPath("empty.txt"));
     menu->menuPick->trigger();
     EXPECT_EQ(dialogs.Kind("inform").back().text, QStringLiteral("This file holds no level in the plain-text notation."));
+    // the dialog comes back to the file last picked, with its filter named once
+    dialogs.AnswerFile(std::nullopt);
+    menu->menuPick->trigger();
+    const FileDialogRequest asked = dialogs.Kind("open").back().request;
+    EXPECT_EQ(asked.fileName, QPath("empty.txt"));
+    EXPECT_EQ(asked.filter, QStringLiteral("Collections of levels|*.txt|All files|*"));
+    // a level too wide is refused as one that cannot be picked
+    WriteFile("wide.txt", "; Wide\n############\n#@        $.#\n############\n");
+    dialogs.AnswerFile(QPath("wide.txt"));
+    dialogs.itemAnswers.push_back(0);
+    menu->menuPick->trigger();
+    EXPECT_TRUE(dialogs.Kind("inform").back().text.startsWith(QStringLiteral("This level cannot be picked: "))) 
+        << dialogs.Kind("inform").back().text.toStdString();
+    // millions of tiny maps: only the first of them are listed, quickly
+    std::string walls;
+    walls.reserve(3 * 300'000);
+    for (int i = 0; i < 300'000; ++i)
+        walls += "#\n\n";
+    WriteFile("walls.txt", walls);
+    dialogs.AnswerFile(QPath("walls.txt"));
+    dialogs.itemAnswers.push_back(std::nullopt);
+    menu->menuPick->trigger();
+    ASSERT_FALSE(dialogs.choices.empty());
+    EXPECT_EQ(std::size_t(dialogs.choices.back().size()), TformLevel::PickListLimit);
 }

@@ -4,6 +4,7 @@
 #include "editor/WindowRules.h"
 #include "platform/BoardPainting.h"
 #include "platform/Windows.h"
+#include "levelfile/TextLines.h"
 
 #include <QCloseEvent>
 #include <QAbstractButton>
@@ -200,11 +201,41 @@ TEST_F(EditorWindows, AboutBoxAndExitWithoutAQuestion)
     EXPECT_EQ(lines[1], QString());
     EXPECT_FALSE(lines[2].isEmpty());
 
-    level->Grid[0] = ceWall; // unsaved edits are not asked about
+    // a level as it was loaded, saved or cleared: no question
     menu->menuExit->trigger();
     EXPECT_TRUE(menu->Closing);
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(EditorWindows, ExitWithUnsavedEditsAsksWhetherToSaveThemFirst)
+{
+    Start();
+    // an edit taken back is no edit
+    level->Grid[0] = ceWall;
+    level->Grid[0] = ceFloor;
+    EXPECT_FALSE(level->HasUnsavedEdits());
+    level->Grid[0] = ceWall;
+    EXPECT_TRUE(level->HasUnsavedEdits());
+    // Cancel, and Yes with the save dialog cancelled: the editor stays open
+    dialogs.Answer(ConfirmAnswer::Cancel);
+    menu->menuExit->trigger();
+    EXPECT_FALSE(menu->Closing);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(dialogs.Kind("confirm").back().text,
+              QStringLiteral("The level has changes that are not saved. Save them?"));
+    EXPECT_EQ(dialogs.Kind("confirm").back().buttons, ConfirmButtons::YesNoCancel);
+    dialogs.Answer(ConfirmAnswer::Yes);
+    dialogs.AnswerFile(std::nullopt);
+    menu->close(); // the window's close button
+    EXPECT_FALSE(menu->Closing);
+    // Yes and a name: saved, then ended
+    dialogs.Answer(ConfirmAnswer::Yes);
+    dialogs.AnswerFile(QString::fromStdString(level->AppDir + "kept.qulev"));
+    menu->menuExit->trigger();
+    EXPECT_TRUE(menu->Closing);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(ReadTextLines(level->AppDir + "kept.qulev", LevelFileLimit), level->LevelLines());
 }
 
 TEST_F(EditorWindows, ClosingTheMenuWindowWhileABoxIsOpenEndsCleanly)
@@ -215,6 +246,7 @@ TEST_F(EditorWindows, ClosingTheMenuWindowWhileABoxIsOpenEndsCleanly)
         menu->close(); // the window's close button, with the question still open
         return ConfirmAnswer::Closed;
     });
+    dialogs.Answer(ConfirmAnswer::No); // the edit is not to be saved
     menu->menuClear->trigger();
     EXPECT_TRUE(menu->Closing);
     EXPECT_FALSE(menu->isVisible());

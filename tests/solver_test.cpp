@@ -945,6 +945,13 @@ TEST(WhyNot, EachReasonWhereItIsTheCause)
          "The boxes can cover at most 2 of the 3 aims, each box an aim of its own."},
         {"the player shut off", {"wwwwwww", "wpw   w", "www b w", "w   a w"},
          "The player cannot reach a box it could push."},
+        // without their one-way tiles these boxes would still never reach
+        // an aim from the real start: the tiles are not named as the cause
+        {"tiles beside the cause", {" wwwwwwww", " wa iwzww", " w b  bww", " wpwgazow", " wwwwwwww"},
+         "The box at column 6, row 2 can never reach an aim."},
+        {"tiles around a box the player cannot get behind",
+         {"", "wwwwwwwww", "w   w  aw", "w uzw   w", "w bp  zzw", "w  oz w w", "wwwwwwwww"},
+         "The box at column 2, row 4 can never reach an aim."},
     };
     for (const Case& c : cases) {
         const BoardCells cells = Board(c.rows);

@@ -263,3 +263,46 @@ TEST(LevelGenerator, TheSameSeedGivesTheSameLevelAndEveryLevelCanBeWon)
     EXPECT_EQ(SolveLevel(*oneWay).verdict, Verdict::Solved);
 }
 
+
+TEST(LevelGeneratorCommand, AnswersHelpVersionAndWrongLinesAndNeverWritesThroughALink)
+{
+    const std::string dir = ::testing::TempDir() + "levelgen-command/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "out");
+    auto run = [](const std::string& arguments) { return RunCommand(TAMBLOX_LEVELGEN_PROGRAM, arguments); };
+    CommandRun result = run("--help");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.output.rfind("usage: levelgen", 0), 0u) << result.output;
+    EXPECT_EQ(result.output.back(), '\n');
+    result = run("--version");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.output, std::string("levelgen (Quorvane - Tamblox) ") + TAMBLOX_VERSION + "\n");
+    const std::pair<const char*, const char*> wrong[] = {
+        {"--one-way out", "--one-way goes with --boxes"},
+        {"--boxes 0 out", "--boxes takes a whole number"},
+        {"--kind round out", "--kind takes designer, walled or open"},
+        {"--frobnicate out", "unknown option"},
+        {"", "an output directory"},
+        {"out 0", "COUNT is a whole number"},
+    };
+    for (const auto& [arguments, says] : wrong) {
+        result = run(arguments);
+        EXPECT_EQ(result.code, 2) << arguments;
+        EXPECT_NE(result.output.find(says), std::string::npos) << arguments << "\n" << result.output;
+        EXPECT_EQ(result.output.back(), '\n') << arguments;
+    }
+    // "--" ends the options; a link at an output name is refused, never
+    // followed; a file there is replaced
+    std::ofstream(dir + "victim.txt") << "victim\n";
+    std::filesystem::create_symlink(dir + "victim.txt", dir + "out/gen0001.qulev");
+    const std::string command = "-c 'cd \"" + dir + "\" && \"" TAMBLOX_LEVELGEN_PROGRAM "\" --boxes 4 -- out 1 7'";
+    result = RunCommand("sh", command);
+    EXPECT_EQ(result.code, 1) << result.output;
+    EXPECT_NE(result.output.find("symbolic link"), std::string::npos) << result.output;
+    EXPECT_EQ(ReadFileBytes(dir + "victim.txt", 100), "victim\n");
+    std::filesystem::remove(dir + "out/gen0001.qulev");
+    std::ofstream(dir + "out/gen0001.qulev") << "old\n";
+    result = RunCommand("sh", command);
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_EQ(ReadTextLines(dir + "out/gen0001.qulev", LevelFileLimit)[0].rfind("Generated 1 (seed ", 0), 0u);
+}

@@ -110,7 +110,7 @@ int main(int argc, char* argv[])
         std::snprintf(name, sizeof name, "gen%04llu.qulev", static_cast<unsigned long long>(made));
         const std::string title = "Generated " + std::to_string(made) + " (seed " + std::to_string(next) + ")";
         try {
-            // A set made again replaces its files, never through a link.
+            // A set made again replaces its files; a link there is refused.
             WriteOwnTextFile(outdir + "/" + name,
                              BuildLevelLines(title, DefaultLevelColors[0], DefaultLevelColors[1], DefaultLevelColors[2], *cells),
                              true);
