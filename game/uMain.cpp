@@ -821,7 +821,7 @@ void TformMain::DoFormSaveLog()
     const std::optional<std::string> path = AskPlayLogPath(
         FromLocalPath(AppDir), FromLocalPath(AppDir) + TitleForDisplay(TitleAsFileName(LevelTitle)) + QStringLiteral(".qulog"));
     if (path)
-        WriteOwnTextFile(*path, BuildPlayLogLines(LevelFile, MoveLog), true, LevelFile);
+        WriteTextLines(*path, BuildPlayLogLines(LevelFile, MoveLog), LevelFile); // never over the level
 }
 
 void TformMain::DoFormLog()

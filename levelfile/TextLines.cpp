@@ -238,13 +238,17 @@ void WriteInPlace(const std::string& path, const std::string& target, const std:
 
 } // namespace
 
-void WriteTextLines(const std::string& path, const TextLines& lines)
+void WriteTextLines(const std::string& path, const TextLines& lines, const std::string& keep)
 {
     const std::string target = SaveTarget(path);
     // An existing file that may not be written is refused as such, even
     // though the directory would allow replacing it.
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
+    struct stat kept {};
+    if (exists && !keep.empty() && ::stat(keep.c_str(), &kept) == 0 && kept.st_dev == info.st_dev
+        && kept.st_ino == info.st_ino)
+        throw PlatformError(FileCreateErrorText(path, std::string(IsTheKeptFileReason)));
     if (exists && S_ISDIR(info.st_mode))
         throw PlatformError(FileCreateErrorText(path, EISDIR));
     if (exists && !S_ISREG(info.st_mode))

@@ -63,9 +63,10 @@ std::string JoinTextLines(const TextLines& lines);
 // symbolic link writes the file it points to and leaves the link in place.
 // Where no temporary file can be made beside an existing file that may be
 // written (a directory the user may not write), the content, made whole
-// first, is written into the file itself. Throws PlatformError with the
-// file-create text on failure.
-void WriteTextLines(const std::string& path, const TextLines& lines);
+// first, is written into the file itself. The file `keep` names (a play
+// log's level) is never written, by any name or link. Throws PlatformError
+// with the file-create text on failure.
+void WriteTextLines(const std::string& path, const TextLines& lines, const std::string& keep = {});
 
 // Writes the lines as a file of its own at `path`, by one rename of a whole
 // temporary file beside it: a symbolic link at that name is never written

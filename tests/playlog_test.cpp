@@ -105,6 +105,27 @@ TEST_F(PlayLogs, SavedLogReplaysToTheReplayResult)
     EXPECT_EQ(ReadBytes(Path("after-replay.qulog")), "two.qulev\r\n");
 }
 
+TEST_F(PlayLogs, ATitleNamesTheLogOnlyAsAFileOfTheProgramsFolderAndTheLevelIsNeverWrittenOver)
+{
+    WriteLevel("two.qulev", "../h1/escaped", TwoPushes);
+    w = Start();
+    WinByKeys();
+    dialogs.Answer(ConfirmAnswer::Yes);
+    dialogs.AnswerFile(std::nullopt);
+    w->buttonWinLog->click();
+    EXPECT_EQ(dialogs.Kind(QStringLiteral("save")).back().request.fileName,
+              QString::fromStdString(Path("_._h1_escaped.qulog")));
+    // a link at the chosen name to the level itself: refused, the level kept
+    const std::string level = ReadBytes(Path("two.qulev"));
+    std::filesystem::create_symlink(Path("two.qulev"), Path("link.qulog"));
+    dialogs.Answer(ConfirmAnswer::Yes);
+    dialogs.AnswerFile(QString::fromStdString(Path("link.qulog")));
+    dialogs.Answer(ConfirmAnswer::Yes); // replace it
+    w->buttonWinLog->click();
+    ASSERT_FALSE(dialogs.Kind(QStringLiteral("error")).empty());
+    EXPECT_EQ(ReadBytes(Path("two.qulev")), level);
+}
+
 TEST_F(PlayLogs, SavingStopsAtNoOrCancelAndFailsWithoutLosingTheOldFile)
 {
     WinByKeys();

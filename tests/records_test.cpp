@@ -333,6 +333,26 @@ TEST_F(RecordsInTheGame, AZoomWaitsForAWinStillBeingRecordedAndNeverLosesIt)
     ::close(ready[1]);
 }
 
+TEST_F(RecordsInTheGame, AWinInTheEditorsTestPlayIsNoRecord)
+{
+    WriteLevel("1851438.tmp.qulev", "Draft", {"wwwwwww", "wp b aw", "wwwwwww"});
+    qputenv("QUORVANE_TAMBLOX_TEST_LEVEL", QByteArray::fromStdString(Path("1851438.tmp.qulev")));
+    auto w = Start({Path("1851438.tmp.qulev")});
+    for (int i = 0; i < 3; ++i)
+        Press(w.get(), Qt::Key_Right);
+    qunsetenv("QUORVANE_TAMBLOX_TEST_LEVEL");
+    ASSERT_EQ(w->Mode, TformMain::Finished);
+    EXPECT_FALSE(w->RecordsBusy());
+    EXPECT_TRUE(w->Records.ReadAll().empty());
+    // the same level played as a level of the list is recorded
+    WriteLevel("draft.qulev", "Draft", {"wwwwwww", "wp b aw", "wwwwwww"});
+    auto again = Start({Path("draft.qulev")});
+    for (int i = 0; i < 3; ++i)
+        Press(again.get(), Qt::Key_Right);
+    QTRY_VERIFY_WITH_TIMEOUT(!again->RecordsBusy(), 10000);
+    EXPECT_EQ(again->Records.ReadAll().size(), 1u);
+}
+
 TEST_F(RecordsInTheGame, AWonLevelsRowCarriesItsRecordAfterARestartUntilTheLevelIsEdited)
 {
     WriteLevel("one.qulev", "One", {"wwwwwww", "wp b aw", "wwwwwww"});

@@ -135,7 +135,7 @@ TEST_F(TestPlay, WithoutTheGameTestDoesNothing)
 
 TEST_F(TestPlay, TheGamePlaysATemporaryCopyWhileTheEditorWaitsDisabled)
 {
-    InstallGame("sleep 0.3");
+    InstallGame("printf '%s' \"$QUORVANE_TAMBLOX_TEST_LEVEL\" > \"$here/game.env\"; sleep 0.3");
     Start();
     toolbar->SetTitleBytes("Under test");
     toolbar->checkBoxLColorB->setChecked(false);
@@ -163,6 +163,9 @@ TEST_F(TestPlay, TheGamePlaysATemporaryCopyWhileTheEditorWaitsDisabled)
     EXPECT_EQ(log.substr(log.rfind('|') + 1), directory);
     EXPECT_EQ(SplitTextLines(ReadFile("game.seen")), expected);
     EXPECT_EQ(SplitTextLines(ReadFile("game.seen"))[3], "clNone");
+    // the game is told which level is the test's (it keeps no record of it)
+    EXPECT_EQ(ReadFile("game.env"), AppDir() + name);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QUORVANE_TAMBLOX_TEST_LEVEL"));
 
     ASSERT_TRUE(Sampled().sampled);
     EXPECT_FALSE(Sampled().levelEnabled);
