@@ -983,16 +983,22 @@ void TformMain::actionHelpWindowExecute()
     // A window of its own (no parent): its keys are its own, Escape closes it.
     if (!helpWindow) {
         helpWindow = new HelpWindow(AppDir, UserRecordsDirectory(), nullptr);
-        // Beside the game, right or else left, where the screen has room;
-        // over it only where it has none.
+        // Beside the game, on the side with more room, narrower where the
+        // room is short (a text that wraps); over it only where the screen
+        // has no room of that width beside it.
         const QRect area = screen() ? screen()->availableGeometry() : QRect();
         const QRect game = frameGeometry();
-        const QSize help = helpWindow->frameGeometry().size().expandedTo(helpWindow->size());
-        constexpr int Gap = 8;
-        if (game.right() + Gap + help.width() <= area.right())
-            helpWindow->move(game.right() + Gap, std::max(area.top(), game.top()));
-        else if (game.left() - Gap - help.width() >= area.left())
-            helpWindow->move(game.left() - Gap - help.width(), std::max(area.top(), game.top()));
+        const QSize frame = game.size() - size(); // the window manager's, as the game's
+        constexpr int Gap = 8, NarrowestHelp = 320;
+        const int right = area.right() - game.right() - Gap, left = game.left() - area.left() - Gap;
+        const int room = std::max(right, left);
+        if (area.isValid() && room >= NarrowestHelp + frame.width()) {
+            const int outer = std::min(room, helpWindow->width() + frame.width());
+            helpWindow->resize(outer - frame.width(), helpWindow->height());
+            const int x = right >= left ? game.right() + 1 + Gap : game.left() - Gap - outer;
+            const int y = std::clamp(game.top(), area.top(), std::max(area.top(), area.bottom() + 1 - helpWindow->height() - frame.height()));
+            helpWindow->move(x, y);
+        }
     }
     helpWindow->show();
     helpWindow->raise();

@@ -348,6 +348,16 @@ int main(int argc, char* argv[])
         std::optional<BoardCells> check;
     };
     std::vector<Row> rows;
+    // Without checks each line is said at once, so that memory stays small
+    // however many levels the collection holds.
+    auto add = [&](Row&& row) {
+        if (options->check) {
+            rows.push_back(std::move(row));
+        } else {
+            std::printf("%s\n", row.line.c_str());
+            std::fflush(stdout);
+        }
+    };
     ForEachPlainLevel(text, [&](PlainLevel&& level) {
         if (interrupted)
             return false;
@@ -364,7 +374,7 @@ int main(int argc, char* argv[])
         if (board && !options->topLeft)
             CentreOnBoard(*board);
         if (!board) {
-            rows.push_back({std::to_string(number) + " (line " + std::to_string(level.firstLine) + "): skipped: "
+            add({std::to_string(number) + " (line " + std::to_string(level.firstLine) + "): skipped: "
                                 + problem,
                             std::nullopt});
             ++skipped;
@@ -377,18 +387,18 @@ int main(int argc, char* argv[])
         std::string why;
         switch (WriteLevelFile(directory, name, bytes, options->force, why)) {
         case WriteOutcome::Exists:
-            rows.push_back({std::to_string(number) + ": skipped: " + Printable(name)
+            add({std::to_string(number) + ": skipped: " + Printable(name)
                                 + " already exists (--force replaces it)",
                             std::nullopt});
             ++existing;
             return true;
         case WriteOutcome::Same:
             ++same;
-            rows.push_back({std::to_string(number) + ": " + Printable(name) + " (already there, the same level)",
+            add({std::to_string(number) + ": " + Printable(name) + " (already there, the same level)",
                             options->check ? std::optional<BoardCells>(board->cells) : std::nullopt});
             return true;
         case WriteOutcome::Failed:
-            rows.push_back({std::to_string(number) + ": " + Printable(name) + ": cannot be written: " + why,
+            add({std::to_string(number) + ": " + Printable(name) + ": cannot be written: " + why,
                             std::nullopt});
             ++failed;
             return true;
@@ -401,7 +411,7 @@ int main(int argc, char* argv[])
             line += " (the title was cut to its first " + std::to_string(PlainTitleLimit) + " bytes)";
         if (board->lostAims > 0)
             line += " (the player stood on an aim; that aim is lost: another puzzle)";
-        rows.push_back({line, options->check ? std::optional<BoardCells>(board->cells) : std::nullopt});
+        add({line, options->check ? std::optional<BoardCells>(board->cells) : std::nullopt});
         return true;
     });
     // The memory limit holds for all the searches together.
