@@ -2,6 +2,7 @@
 #include "records/RecordsFile.h"
 
 #include "levelfile/CommandLine.h"
+#include "levelfile/Words.h"
 #include "records/LevelKey.h"
 #include "rules/Clock.h"
 
@@ -115,9 +116,8 @@ TextLines RecordsLines(const std::map<std::string, LevelRecord>& records)
 std::string RecordText(const LevelRecord& record)
 {
     if (record.steps == 0)
-        return "Solved with " + std::to_string(record.hints) + (record.hints == 1 ? " hint: " : " hints: ")
-               + std::to_string(record.hintedSteps) + (record.hintedSteps == 1 ? " step" : " steps");
-    std::string text = "Best: " + std::to_string(record.steps) + (record.steps == 1 ? " step" : " steps");
+        return "Solved with " + Plural(record.hints, "hint", "hints") + ": " + Plural(record.hintedSteps, "step", "steps");
+    std::string text = "Best: " + Plural(record.steps, "step", "steps");
     if (record.optimum > 0)
         text += " (optimum " + std::to_string(record.optimum) + ")";
     text += ", " + FormatShortTime(record.seconds);

@@ -10,16 +10,6 @@
 
 namespace tamblox {
 
-bool MemoryBudget::Take(std::size_t bytes)
-{
-    std::size_t used = used_.load(std::memory_order_relaxed);
-    do {
-        if (bytes > limit_ || used > limit_ - bytes)
-            return false;
-    } while (!used_.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
-    return true;
-}
-
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void CheckInOrder(std::size_t count, unsigned jobs, const std::function<SolveResult(std::size_t)>& check,

@@ -2,28 +2,13 @@
 // levels' order, and the memory limit shared between the searches.
 #pragma once
 
-#include "solver/Solver.h"
+#include "solver/MemoryBudget.h"
+#include "solver/SolverTypes.h"
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 
 namespace tamblox {
-
-// Memory that searches running at once take from, so that a limit holds
-// for all of them together.
-class MemoryBudget {
-public:
-    explicit MemoryBudget(std::size_t limit) : limit_(limit) {}
-    // Takes `bytes` when that many are left; false, taking nothing, when not.
-    bool Take(std::size_t bytes);
-    void Give(std::size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
-    std::size_t Used() const { return used_.load(std::memory_order_relaxed); }
-
-private:
-    const std::size_t limit_;
-    std::atomic<std::size_t> used_{0};
-};
 
 // The number of threads to check on when none is asked for: one a core.
 unsigned DefaultJobs();

@@ -1,11 +1,13 @@
 // The game's hint: the first move of a solution, or how far to go back.
 #include "solver/Hint.h"
 
+#include "levelfile/Words.h"
+
 namespace tamblox {
 
 namespace {
 
-std::string Steps(int n) { return std::to_string(n) + (n == 1 ? " step" : " steps"); }
+std::string Steps(int n) { return Plural(n, "step", "steps"); }
 
 SolveResult Check(const PlayState& state, const SolverLimits& limits, const std::atomic<bool>* cancel)
 {

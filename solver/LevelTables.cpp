@@ -1,16 +1,13 @@
 // The level's tables: made once per check from the cells and the rules of play.
 #include "solver/LevelTables.h"
 
+#include "levelfile/Words.h"
+
 #include <vector>
 
 namespace tamblox {
 
 namespace {
-
-std::string Plural(int n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 // The static cells, the boxes and the player of a level, and the remark on
 // it; false and the reason for a level that cannot be played.

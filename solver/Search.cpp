@@ -1,11 +1,12 @@
 // The search: a position taken from the queue, stored, and expanded push by push.
 #include "solver/Search.h"
 
-#include "solver/Batch.h"
+#include "solver/Answers.h"
+#include "solver/MemoryBudget.h"
 #include "solver/Deadlocks.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cassert>
 
 namespace tamblox {
 
@@ -13,56 +14,6 @@ namespace {
 
 // The entry's parent for the start position, which no push leads to.
 constexpr std::uint32_t Start = NoNode - 1;
-
-// "120 s", "1.5 s"
-std::string SecondsText(std::chrono::milliseconds time)
-{
-    const long long ms = time.count();
-    std::string text = std::to_string(ms / 1000);
-    if (ms % 1000 != 0) {
-        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
-        while (fraction.back() == '0')
-            fraction.pop_back();
-        text += "." + fraction;
-    }
-    return text + " s";
-}
-
-// Whether the player, among the boxes of `position`, walks to `to` from
-// some cell in at most the steps `slack` gives that cell (-1: none); `most`
-// is the largest of them. A walk backwards from `to`, layer by layer, that
-// stops at the first such cell.
-bool ReachedWithin(const LevelTables& level, const Position& position, int to,
-                   const std::array<std::int16_t, CellCount>& slack, int most)
-{
-    Layers walk(to);
-    while (!walk.Done()) {
-        const int cell = walk.Next();
-        const int next = walk.distance[std::size_t(cell)] + 1;
-        if (next > most)
-            return false;
-        for (int dv = 0; dv < 4; ++dv) {
-            const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
-            if (from < 0 || walk.distance[std::size_t(from)] >= 0 || HasBox(position, from))
-                continue;
-            if (slack[std::size_t(from)] >= next)
-                return true;
-            walk.Reach(from, next);
-        }
-    }
-    return false;
-}
-
-void AppendWalk(const Walks& walks, int to, std::vector<Direction>& moves)
-{
-    std::vector<Direction> steps;
-    for (int cell = to; walks.distance[std::size_t(cell)] > 0;) {
-        const Direction d = Direction(walks.via[std::size_t(cell)]);
-        steps.push_back(d);
-        cell = Step(cell, Opposite(d));
-    }
-    moves.insert(moves.end(), steps.rbegin(), steps.rend());
-}
 
 } // namespace
 
@@ -72,6 +23,9 @@ Search::Search(const LevelTables& level, const Position& start, const SolverLimi
     : level_(level), start_(start), limits_(limits), cancel_(cancel), progress_(progress), started_(started),
       mode_(mode), exact_(mode.weight == 1), byPushes_(limits.optimise == Optimise::Pushes), matching_(level)
 {
+    // The bound of groups counts moves: only the exact search in moves has
+    // it (the search by pushes and the quick search skip it).
+    assert(!mode.groupBound || (exact_ && !byPushes_));
     slack_.fill(-1);
 }
 
@@ -79,25 +33,6 @@ Search::~Search()
 {
     if (limits_.sharedMemory)
         limits_.sharedMemory->Give(reserved_);
-}
-
-bool Search::Affords(std::size_t bytes)
-{
-    if (bytes > limits_.maxMemoryBytes)
-        return false;
-    if (!limits_.sharedMemory || bytes <= reserved_)
-        return true;
-    const std::size_t needed = bytes - reserved_;
-    const std::size_t step = std::min(std::max(needed, ReserveStep), limits_.maxMemoryBytes - reserved_);
-    if (limits_.sharedMemory->Take(step)) {
-        reserved_ += step;
-        return true;
-    }
-    if (step > needed && limits_.sharedMemory->Take(needed)) {
-        reserved_ += needed;
-        return true;
-    }
-    return false;
 }
 
 // Positions come out cheapest first by their cost with the bounds added.
@@ -173,8 +108,7 @@ bool Search::QueueStart()
         return false;
     }
     moves = std::min(moves, pushEstimate + QueueEntry::MaxExtra);
-    const Rank rank = byPushes_ ? Rank{pushEstimate * mode_.weight, moves} : Rank{moves * mode_.weight, pushEstimate};
-    queue_.push({rank, Start, 0, 0, pushEstimate, moves - pushEstimate});
+    queue_.push({EntryRank({0, 0}, pushEstimate, moves - pushEstimate), Start, 0, 0, pushEstimate, moves - pushEstimate});
     return true;
 }
 
@@ -186,20 +120,6 @@ Cost Search::CostOf(const QueueEntry& entry) const
     return {entry.rank.first - moveBound * mode_.weight, entry.rank.second - entry.pushEstimate};
 }
 
-int Search::AllowedWalk(Cost stored, Cost here) const
-{
-    if (byPushes_) {
-        // Fewer pushes are cheaper whatever the walk; the same pushes, if the
-        // walk costs no more moves.
-        if (stored.pushes > here.pushes || (stored.pushes == here.pushes && stored.moves > here.moves))
-            return -1;
-        return stored.pushes < here.pushes ? CellCount : int(here.moves - stored.moves);
-    }
-    if (stored.moves > here.moves)
-        return -1;
-    return int(here.moves - stored.moves) - (stored.pushes <= here.pushes ? 0 : 1);
-}
-
 Position Search::PositionOf(const QueueEntry& entry) const
 {
     if (entry.parent == Start)
@@ -209,40 +129,6 @@ Position Search::PositionOf(const QueueEntry& entry) const
     Position position = Pushed(nodes_[entry.parent].position(), box, Step(box, d));
     SetReachedBy(position, int(entry.stand), d);
     return position;
-}
-
-// A position with the same boxes makes this one needless when its player
-// walks here at no more cost (moves, then pushes): whatever follows here
-// follows there after that walk, as cheaply, and every stored position is
-// expanded, so no cheaper solution is lost.
-Search::Seen Search::LookUp(const Position& position, Cost cost)
-{
-    Seen seen;
-    seen.first = placings_.Find(nodes_, position);
-    const int player = PlayerOf(position);
-    int candidates = 0, most = -1;
-    for (std::uint32_t other = seen.first; other != NoNode; other = nodes_[other].sameBoxes) {
-        const Node& o = nodes_[other];
-        const int from = PlayerOf(o.position());
-        if (from == player) {
-            seen.found = other;
-            break;
-        }
-        // The most steps its player may take to here and still be as
-        // cheap; those the walk on the board without boxes already puts
-        // too far are left out.
-        const int allowed = AllowedWalk(o.cost(), cost);
-        if (allowed < 0 || allowed < level_.walk[std::size_t(from)][std::size_t(player)])
-            continue;
-        slackCells_[std::size_t(candidates++)] = from;
-        slack_[std::size_t(from)] = std::int16_t(allowed);
-        most = std::max(most, allowed);
-    }
-    if (seen.found == NoNode)
-        seen.needless = most >= 0 && ReachedWithin(level_, position, player, slack_, most);
-    for (int c = 0; c < candidates; ++c)
-        slack_[std::size_t(slackCells_[std::size_t(c)])] = -1;
-    return seen;
 }
 
 // What the bound in moves adds to the pushes left once the bound of groups
@@ -264,11 +150,11 @@ Search::Next Search::WithGroupBound(const QueueEntry& entry, Cost cost, const Po
     QueueEntry grouped = entry;
     grouped.grouped = true;
     grouped.extra = WithGroups(entry.extra, entry.pushEstimate, groups);
-    grouped.rank.first = cost.moves + entry.pushEstimate + grouped.extra;
+    grouped.rank = EntryRank(cost, entry.pushEstimate, grouped.extra);
     if (exact_ && NoCheaperThanEnd({grouped.rank.first, grouped.rank.second}))
         return Next::Skip;
     if (!Affords(Bytes() + queue_.GrowthBytes(grouped)))
-        return End(GiveUp(Limit::Memory));
+        return End(GiveUp(SearchLimit::Memory));
     queue_.push(grouped);
     return Next::Go;
 }
@@ -289,14 +175,14 @@ Search::Next Search::Store(const Position& position, Cost cost, std::uint32_t& a
     if (seen.needless)
         return Next::Skip;
     if (nodes_.size() + mode_.statesBefore >= limits_.maxStates)
-        return End(GiveUp(Limit::States));
+        return End(GiveUp(SearchLimit::States));
     if (cost.pushes > Node::MaxPushes)
-        return End(GiveUp(Limit::Pushes));
+        return End(GiveUp(SearchLimit::Pushes));
     // The memory at its largest while the node is stored: counted before
     // anything grows, so that the limit holds for the whole process.
     const std::size_t needed = Bytes() + nodes_.GrowthBytes() + placings_.GrowthBytes();
     if (!Affords(needed))
-        return End(GiveUp(Limit::Memory));
+        return End(GiveUp(SearchLimit::Memory));
     result_.peakBytes = std::max(result_.peakBytes, needed);
     nodes_.push_back(Node(position, cost));
     at = std::uint32_t(nodes_.size() - 1);
@@ -326,7 +212,7 @@ Search::Next Search::BetweenPositions()
         if (cancel_ && cancel_->load(std::memory_order_relaxed))
             return End(Stop(Verdict::Cancelled));
         if (std::chrono::steady_clock::now() - started_ > limits_.maxTime)
-            return End(GiveUp(Limit::Time));
+            return End(GiveUp(SearchLimit::Time));
         if (progress_)
             progress_(nodes_.size() + mode_.statesBefore);
     }
@@ -379,7 +265,7 @@ Search::Next Search::Defer(std::uint32_t at, Cost cost)
     const std::uint32_t below = std::min(deferred_ - from, QueueEntry::MaxPushEstimate);
     const QueueEntry again{{from + below, 0}, at, QueueEntry::ExpandAgain, 0, below, Stamp(cost), true};
     if (!Affords(Bytes() + queue_.GrowthBytes(again)))
-        return End(GiveUp(Limit::Memory));
+        return End(GiveUp(SearchLimit::Memory));
     queue_.push(again);
     return Next::Go;
 }
@@ -471,7 +357,7 @@ Search::Next Search::FoundLastPush(std::uint32_t at, Cost cost, int stand, Direc
         return Next::Go;
     const QueueEntry end{RankOf(cost), NoNode, 0, 0, 0, 0};
     if (!Affords(Bytes() + queue_.GrowthBytes(end)))
-        return End(GiveUp(Limit::Memory));
+        return End(GiveUp(SearchLimit::Memory));
     lastPush_ = {at, cost, stand, d};
     // What waits at no less cost can never come out before this end, nor
     // lead to a cheaper one.
@@ -514,10 +400,8 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
         if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
             return Next::Go;
     }
-    const std::uint32_t moves = cost.moves + (pushEstimate + extra) * (byPushes_ ? 1 : mode_.weight);
-    const std::uint32_t pushes = cost.pushes + pushEstimate * (byPushes_ ? mode_.weight : 1);
-    const QueueEntry open{RankOf({moves, pushes}), at, std::uint32_t(stand), std::uint32_t(d), pushEstimate, extra,
-                          grouped};
+    const QueueEntry open{EntryRank(cost, pushEstimate, extra), at, std::uint32_t(stand), std::uint32_t(d), pushEstimate,
+                          extra, grouped};
     if (open.rank.first > ceiling_) {
         deferred_ = std::min(deferred_, open.rank.first);
         return Next::Go;
@@ -525,7 +409,7 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     if (open.rank.first < floor_)
         return Next::Go; // queued when the position was expanded before
     if (!Affords(Bytes() + queue_.GrowthBytes(open)))
-        return End(GiveUp(Limit::Memory));
+        return End(GiveUp(SearchLimit::Memory));
     queue_.push(open);
     return Next::Go;
 }
@@ -539,70 +423,6 @@ bool Search::NoCheaperThanEnd(Cost cost) const
     return lastPush_.from != NoNode && !Cheaper(cost, lastPush_.cost);
 }
 
-// The stored position the push that reached `at` started from (NoNode for
-// the start, the first stored): one with the boxes before that push whose
-// cost, the walk to the push and the push add up to no more than the cost
-// of `at`. The position the push was made from when `at` was stored at its
-// cost is one such (its own cost may have fallen since); every step back
-// costs less, so the way back ends at the start, and it costs no more than
-// the way the search took.
-std::uint32_t Search::ParentOf(std::uint32_t at) const
-{
-    if (at == 0)
-        return NoNode;
-    const Node& node = nodes_[at];
-    const int stand = StandOf(node.position());
-    const Direction d = DirOf(node.position());
-    const int box = Step(stand, d);
-    const Position before = Pushed(node.position(), Step(box, d), box);
-    std::array<std::int16_t, CellCount> distance;
-    for (std::uint32_t from = placings_.Find(nodes_, before); from != NoNode; from = nodes_[from].sameBoxes) {
-        const Node& parent = nodes_[from];
-        WalkDistances(level_, parent.position(), PlayerOf(parent.position()), distance);
-        const int walk = distance[std::size_t(stand)];
-        if (walk < 0)
-            continue;
-        const Cost cost = parent.cost();
-        if (!Cheaper(node.cost(), {cost.moves + std::uint32_t(walk) + 1, cost.pushes + 1}))
-            return from;
-    }
-    throw std::logic_error("a stored position without the position it was reached from");
-}
-
-// The moves of the solution: for each push from the start to the last, the
-// walk to where the player stands, then the push.
-std::vector<Direction> Search::Solution() const
-{
-    std::vector<std::uint32_t> chain;
-    for (std::uint32_t at = lastPush_.from; at != NoNode; at = ParentOf(at))
-        chain.push_back(at);
-    std::reverse(chain.begin(), chain.end());
-    std::vector<Direction> moves;
-    Walks walks;
-    auto pushFrom = [&](std::uint32_t node, int stand, Direction d) {
-        Walk(level_, nodes_[node].position(), PlayerOf(nodes_[node].position()), walks);
-        AppendWalk(walks, stand, moves);
-        moves.push_back(d);
-    };
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        pushFrom(chain[i - 1], StandOf(nodes_[chain[i]].position()), DirOf(nodes_[chain[i]].position()));
-    pushFrom(lastPush_.from, lastPush_.stand, lastPush_.dir);
-    return moves;
-}
-
-// Whether this search, or all that share the memory with it, have taken
-// SolverLimits::groupsFirstAbove.
-bool Search::PastGroupsFirstAbove() const
-{
-    const std::size_t above = limits_.groupsFirstAbove;
-    return Bytes() >= above || (limits_.sharedMemory && limits_.sharedMemory->Used() >= above);
-}
-
-std::size_t Search::Bytes() const
-{
-    return nodes_.Bytes() + placings_.Bytes() + queue_.Bytes() + (mode_.groupBound ? mode_.groupBound->Bytes() : 0);
-}
-
 // Every end of the search: how many positions and how much memory it took.
 SearchEnd Search::Stop(Verdict verdict)
 {
@@ -613,25 +433,9 @@ SearchEnd Search::Stop(Verdict verdict)
 }
 
 // The end at a limit: which, and how far the search got.
-SearchEnd Search::GiveUp(Limit limit)
+SearchEnd Search::GiveUp(SearchLimit limit)
 {
-    switch (limit) {
-    case Limit::States:
-        result_.limit = "the limit of " + std::to_string(limits_.maxStates) + " states";
-        break;
-    case Limit::Time:
-        result_.limit = "the time limit of " + SecondsText(limits_.maxTime);
-        break;
-    case Limit::Pushes:
-        result_.limit = "the limit of " + std::to_string(Node::MaxPushes) + " pushes on the way to a position";
-        break;
-    case Limit::Memory:
-        result_.limit = "the memory limit of "
-                        + (limits_.maxMemoryBytes >= (std::size_t(1) << 20)
-                               ? std::to_string(limits_.maxMemoryBytes >> 20) + " MB"
-                               : std::to_string(limits_.maxMemoryBytes >> 10) + " KB");
-        break;
-    }
+    result_.limit = LimitText(limit, limits_);
     result_.atLeast = int(atLeast_);
     if (quickEnd_)
         result_.atMost = int(byPushes_ ? quickEnd_->pushes : quickEnd_->moves); // the level can be won, at least

@@ -9,7 +9,7 @@
 #include "solver/MatchingBound.h"
 #include "solver/OpenQueue.h"
 #include "solver/PositionStore.h"
-#include "solver/Solver.h"
+#include "solver/SolverTypes.h"
 
 #include <array>
 #include <atomic>
@@ -69,7 +69,6 @@ public:
 
 private:
     enum class Next { Go, Skip, End };
-    enum class Limit { States, Time, Memory, Pushes };
 
     // The stored position with the boxes of a position and its player
     // (found), the first with its boxes, or whether one with the same boxes
@@ -107,6 +106,16 @@ private:
         return byPushes_ ? Rank{cost.pushes, cost.moves} : Rank{cost.moves, cost.pushes};
     }
     bool Cheaper(Cost a, Cost b) const { return RankOf(a) < RankOf(b); }
+    // The rank of a queue entry: its cost so far with the bounds of what is
+    // left added, the pushes left (pushEstimate) and the moves beyond them
+    // (extra), the bound of the measure optimised counted mode_.weight
+    // times. CostOf takes it apart again.
+    Rank EntryRank(Cost cost, std::uint32_t pushEstimate, std::uint32_t extra) const
+    {
+        const std::uint32_t moves = cost.moves + (pushEstimate + extra) * (byPushes_ ? 1 : mode_.weight);
+        const std::uint32_t pushes = cost.pushes + pushEstimate * (byPushes_ ? mode_.weight : 1);
+        return RankOf({moves, pushes});
+    }
     // The cost so far of a queue entry, its rank less the bounds counted in it.
     Cost CostOf(const QueueEntry& entry) const;
     // The most steps the player of a stored position with the same boxes may
@@ -122,7 +131,7 @@ private:
     bool Affords(std::size_t bytes);
     static constexpr std::size_t ReserveStep = std::size_t(16) << 20;
     SearchEnd Stop(Verdict verdict);
-    SearchEnd GiveUp(Limit limit);
+    SearchEnd GiveUp(SearchLimit limit);
     Next End(SearchEnd end)
     {
         end_ = std::move(end);

@@ -1,41 +1,20 @@
-// The checker's entry points and its answers in words; the search itself is
-// in Search.cpp, the level's tables and the bounds in files of their own.
+// The checker's entry points; the search itself is in Search.cpp, the
+// level's tables and the bounds in files of their own, the answers' words
+// in Answers.cpp.
 #include "solver/Solver.h"
 
-#include "solver/Batch.h"
+#include "solver/MemoryBudget.h"
 #include "solver/GroupBound.h"
 #include "solver/LevelTables.h"
 #include "solver/Search.h"
 #include "solver/WhyNot.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace tamblox {
-
-namespace {
-
-std::string Plural(int n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// The remark on the level as a sentence of its own after the answer, or
-// nothing.
-std::string Note(const SolveResult& result)
-{
-    if (result.problem.empty())
-        return {};
-    std::string note = result.problem;
-    note[0] = char(std::toupper(static_cast<unsigned char>(note[0])));
-    return " " + note + ".";
-}
-
-} // namespace
 
 SolveResult SolveLevel(const BoardCells& cells, const SolverLimits& limits, const std::atomic<bool>* cancel,
                        const std::function<void(std::size_t)>& progress)
@@ -142,56 +121,6 @@ SolverLimits InteractiveLimits()
     SolverLimits limits;
     limits.maxTime = std::chrono::minutes(10); // the user may cancel sooner
     return limits;
-}
-
-std::string ProgressText(std::size_t states, double seconds)
-{
-    std::string text = "Checking the level: " + std::to_string(states) + " positions searched";
-    if (seconds > 0.05)
-        text += ", " + std::to_string(std::llround(double(states) / seconds)) + " a second";
-    return text;
-}
-
-std::string VerdictText(const SolveResult& byMoves, const SolveResult& byPushes)
-{
-    if (byMoves.verdict != Verdict::Solved || byPushes.verdict != Verdict::Solved || !byMoves.problem.empty()
-        || byPushes.pushes >= byMoves.pushes)
-        return VerdictText(byMoves);
-    return "Solvable in " + Plural(int(byMoves.moves.size()), "move", "moves") + " ("
-           + Plural(byMoves.pushes, "push", "pushes") + "); in " + Plural(byPushes.pushes, "push", "pushes")
-           + " at best with " + Plural(int(byPushes.moves.size()), "move", "moves") + ".";
-}
-
-std::string VerdictText(const SolveResult& result)
-{
-    switch (result.verdict) {
-    case Verdict::Solved: {
-        const std::string moves = Plural(int(result.moves.size()), "move", "moves");
-        const std::string pushes = Plural(result.pushes, "push", "pushes");
-        std::string text = result.optimised == Optimise::Pushes ? "Solvable in " + pushes + " (" + moves + ")."
-                                                                : "Solvable in " + moves + " (" + pushes + ").";
-        return text + Note(result);
-    }
-    case Verdict::NoSolution:
-        return "No solution exists." + (result.reason.empty() ? std::string() : " " + result.reason) + Note(result);
-    case Verdict::GaveUp: {
-        std::string text = "Gave up after " + std::to_string(result.states) + " states";
-        if (!result.limit.empty())
-            text += " (" + result.limit + ")";
-        const bool pushes = result.optimised == Optimise::Pushes;
-        auto measure = [&](int n) { return pushes ? Plural(n, "push", "pushes") : Plural(n, "move", "moves"); };
-        if (result.atLeast > 0)
-            text += "; every solution takes at least " + measure(result.atLeast);
-        if (result.atMost > 0)
-            text += "; one of " + measure(result.atMost) + " was found";
-        return text + ".";
-    }
-    case Verdict::Cancelled:
-        return "The check was cancelled after " + std::to_string(result.states) + " states.";
-    case Verdict::Invalid:
-        return "This level cannot be solved: " + result.problem + ".";
-    }
-    return {};
 }
 
 } // namespace tamblox

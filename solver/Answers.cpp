@@ -1,0 +1,108 @@
+// The checker's answers in words.
+#include "solver/Answers.h"
+
+#include "levelfile/Words.h"
+#include "solver/PositionStore.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace tamblox {
+
+namespace {
+
+// The remark on the level as a sentence of its own after the answer, or
+// nothing.
+std::string Note(const SolveResult& result)
+{
+    if (result.problem.empty())
+        return {};
+    std::string note = result.problem;
+    note[0] = char(std::toupper(static_cast<unsigned char>(note[0])));
+    return " " + note + ".";
+}
+
+// "120 s", "1.5 s"
+std::string SecondsText(std::chrono::milliseconds time)
+{
+    const long long ms = time.count();
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+        while (fraction.back() == '0')
+            fraction.pop_back();
+        text += "." + fraction;
+    }
+    return text + " s";
+}
+
+} // namespace
+
+std::string LimitText(SearchLimit limit, const SolverLimits& limits)
+{
+    switch (limit) {
+    case SearchLimit::States:
+        return "the limit of " + std::to_string(limits.maxStates) + " states";
+    case SearchLimit::Time:
+        return "the time limit of " + SecondsText(limits.maxTime);
+    case SearchLimit::Pushes:
+        return "the limit of " + std::to_string(Node::MaxPushes) + " pushes on the way to a position";
+    case SearchLimit::Memory:
+        return "the memory limit of "
+               + (limits.maxMemoryBytes >= (std::size_t(1) << 20) ? std::to_string(limits.maxMemoryBytes >> 20) + " MB"
+                                                                  : std::to_string(limits.maxMemoryBytes >> 10) + " KB");
+    }
+    return {};
+}
+
+std::string ProgressText(std::size_t states, double seconds)
+{
+    std::string text = "Checking the level: " + std::to_string(states) + " positions searched";
+    if (seconds > 0.05)
+        text += ", " + std::to_string(std::llround(double(states) / seconds)) + " a second";
+    return text;
+}
+
+std::string VerdictText(const SolveResult& byMoves, const SolveResult& byPushes)
+{
+    if (byMoves.verdict != Verdict::Solved || byPushes.verdict != Verdict::Solved || !byMoves.problem.empty()
+        || byPushes.pushes >= byMoves.pushes)
+        return VerdictText(byMoves);
+    return "Solvable in " + Plural(int(byMoves.moves.size()), "move", "moves") + " ("
+           + Plural(byMoves.pushes, "push", "pushes") + "); in " + Plural(byPushes.pushes, "push", "pushes")
+           + " at best with " + Plural(int(byPushes.moves.size()), "move", "moves") + ".";
+}
+
+std::string VerdictText(const SolveResult& result)
+{
+    switch (result.verdict) {
+    case Verdict::Solved: {
+        const std::string moves = Plural(int(result.moves.size()), "move", "moves");
+        const std::string pushes = Plural(result.pushes, "push", "pushes");
+        std::string text = result.optimised == Optimise::Pushes ? "Solvable in " + pushes + " (" + moves + ")."
+                                                                : "Solvable in " + moves + " (" + pushes + ").";
+        return text + Note(result);
+    }
+    case Verdict::NoSolution:
+        return "No solution exists." + (result.reason.empty() ? std::string() : " " + result.reason) + Note(result);
+    case Verdict::GaveUp: {
+        std::string text = "Gave up after " + std::to_string(result.states) + " states";
+        if (!result.limit.empty())
+            text += " (" + result.limit + ")";
+        const bool pushes = result.optimised == Optimise::Pushes;
+        auto measure = [&](int n) { return pushes ? Plural(n, "push", "pushes") : Plural(n, "move", "moves"); };
+        if (result.atLeast > 0)
+            text += "; every solution takes at least " + measure(result.atLeast);
+        if (result.atMost > 0)
+            text += "; one of " + measure(result.atMost) + " was found";
+        return text + ".";
+    }
+    case Verdict::Cancelled:
+        return "The check was cancelled after " + std::to_string(result.states) + " states.";
+    case Verdict::Invalid:
+        return "This level cannot be solved: " + result.problem + ".";
+    }
+    return {};
+}
+
+} // namespace tamblox

@@ -1,0 +1,31 @@
+// The checker's answers in words, for a person.
+#pragma once
+
+#include "solver/SolverTypes.h"
+
+#include <cstddef>
+#include <string>
+
+namespace tamblox {
+
+// The answer in one sentence for a person: "Solvable in 53 moves (12
+// pushes).", "This level cannot be solved: 3 boxes for 4 aims.", "No solution
+// exists.", "Gave up after 20000000 states (the limit of 20000000 states);
+// every solution takes at least 41 moves; one of 46 moves was found."
+// Optimised for pushes: "Solvable in 12 pushes (55 moves).", "... at least
+// 11 pushes ...".
+std::string VerdictText(const SolveResult& result);
+// The answer optimised for moves, naming the one optimised for pushes too
+// where it needs fewer pushes: "Solvable in 44 moves (14 pushes); in 13
+// pushes at best with 50 moves."
+std::string VerdictText(const SolveResult& byMoves, const SolveResult& byPushes);
+
+// "Checking the level: 120000 positions searched, 450000 a second", for a
+// progress report after `seconds`.
+std::string ProgressText(std::size_t states, double seconds);
+
+// The limit a search gave up at, as the answer names it: "the limit of
+// 20000000 states", "the time limit of 120 s", "the memory limit of 1024 MB".
+std::string LimitText(SearchLimit limit, const SolverLimits& limits);
+
+} // namespace tamblox

@@ -1,0 +1,87 @@
+// What a check of a level is asked and answers: its limits, the verdict
+// and what comes with it.
+#pragma once
+
+#include "levelfile/CellCode.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tamblox {
+
+class MemoryBudget; // solver/MemoryBudget.h
+
+// What a solution is the best in: the fewest moves, with the fewest pushes
+// among those; or the fewest pushes, with the fewest moves among those.
+enum class Optimise { Moves, Pushes };
+
+struct SolverLimits {
+    std::size_t maxStates = 20'000'000;         // positions stored (searched)
+    std::chrono::milliseconds maxTime{120'000}; // wall-clock time
+    std::size_t maxMemoryBytes = std::size_t(1) << 30;
+    // A search that has searched this many positions starts again with a
+    // stronger bound in moves, whose table takes a fraction of a second to
+    // make (0: with it from the start).
+    std::size_t groupBoundAfter = 10'000;
+    // Once the queue takes more memory than the positions stored, or the
+    // search has stored this many positions, an expansion queues only the
+    // pushes that rank near the position expanded and comes back for the
+    // others when the search gets there: less memory for more time.
+    std::size_t partlyAfter = std::size_t(-1);
+    // How far above the rank of the position expanded its pushes are
+    // queued at once then (the first part of the rank: moves, or pushes).
+    std::uint32_t partlyWindow = 2;
+    // From how many bytes on (taken by the search, or by all that share its
+    // memory together) such an expansion also asks the bound of groups
+    // before it queues a push, rather than when the push comes out: the
+    // pushes it raises wait for the position to be expanded again, not in
+    // the queue. 0: from the start; -1: never.
+    std::size_t groupsFirstAbove = 0;
+    // Not a limit but how the search goes: what the solution is the best in.
+    Optimise optimise = Optimise::Moves;
+    // Searches running at once take their memory from here, so that
+    // maxMemoryBytes holds for all of them together (nullptr: for this one).
+    MemoryBudget* sharedMemory = nullptr;
+};
+
+enum class Verdict {
+    Solved,     // a solution optimal in the measure asked for (Optimise)
+    NoSolution, // every reachable position has been searched
+    GaveUp,     // a limit was reached first
+    Cancelled,  // the caller asked to stop
+    Invalid,    // the level cannot be played as it stands (see problem)
+};
+
+struct SolveResult {
+    Verdict verdict = Verdict::NoSolution;
+    // Invalid: what is wrong ("3 boxes for 4 aims"). Solved: a remark on a
+    // level the game counts as won at the first push, or empty.
+    std::string problem;
+    // NoSolution: why, as a sentence: the simplest reason that could be
+    // proven (solver/WhyNot.h), else that every position was searched.
+    std::string reason;
+    std::vector<Direction> moves; // the solution, one move word each
+    int pushes = 0;
+    // Positions stored: each one searched (its pushes tried). Those only
+    // waiting in the queue are not counted.
+    std::size_t states = 0;
+    Optimise optimised = Optimise::Moves; // the measure of atLeast and atMost
+    // GaveUp: the limit reached ("the limit of 20000000 states"), and the
+    // fewest moves (or pushes) any solution can still take, as far as the
+    // search got.
+    std::string limit;
+    int atLeast = 0;
+    // GaveUp: the moves (or pushes) of a solution found on the way, not
+    // proven the fewest (0: none found).
+    int atMost = 0;
+    std::size_t peakBytes = 0; // memory of the search at its largest
+    double seconds = 0;
+};
+
+// The limit a search that gave up reached.
+enum class SearchLimit { States, Time, Memory, Pushes };
+
+} // namespace tamblox
