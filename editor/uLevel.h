@@ -8,6 +8,7 @@
 #include "levelfile/TextLines.h"
 #include "rules/EditHistory.h"
 #include "solver/Solver.h"
+#include "editor/WindowLinks.h"
 
 #include <QImage>
 #include <QPoint>
@@ -24,7 +25,7 @@
 class ColorSwatch;
 class QPainter;
 
-class TformLevel : public QWidget {
+class TformLevel : public QWidget, public LevelWindowLink {
     Q_OBJECT
 public:
     // appDir: the directory the data files are read from, ending in "/";
@@ -65,7 +66,8 @@ public:
     void CentreOnScreen();
 
     // The colour chooser, for the palette's swatches.
-    void ColorClick(ColorSwatch* swatch);
+    void ColorClick(ColorSwatch* swatch) override;
+    std::string LevelDataDirectory() const override { return AppDir; }
 
     // Level commands
     void buttonClearClick();
@@ -90,10 +92,10 @@ public:
     void BeginChange();
     void EndChange();
     // A handler run so, its error reported as every handler's.
-    void RunAsChange(const std::function<void()>& handler);
+    void RunAsChange(const std::function<void()>& handler) override;
     // Starts the history afresh from the level as it is now, which counts
     // as kept.
-    void ResetHistory();
+    void ResetHistory() override;
     // Whether the level differs from what was last loaded, saved or
     // cleared (or from the empty level of the start).
     bool HasUnsavedEdits() const;

@@ -1,5 +1,6 @@
 #include "editor/uMenu.h"
 
+#include "editor/WindowLinks.h"
 #include "editor/WindowRules.h"
 #include "editor/uLevel.h"
 #include "editor/uToolbar.h"
@@ -119,7 +120,11 @@ void TformMenu::CreateMenu()
 
 }
 
-void TformMenu::FormCreate() { Closing = false; }
+void TformMenu::FormCreate()
+{
+    Closing = false;
+    SetEditorEnding(false);
+}
 
 void TformMenu::FormShow()
 {
@@ -214,7 +219,11 @@ void TformMenu::FormResize()
     move(a.menuTopLeft);
 }
 
-void TformMenu::FormClose() { Closing = true; }
+void TformMenu::FormClose()
+{
+    Closing = true;
+    SetEditorEnding(true);
+}
 
 void TformMenu::closeEvent(QCloseEvent* event)
 {

@@ -1,6 +1,6 @@
 #include "editor/uToolbar.h"
 
-#include "editor/uLevel.h"
+#include "editor/WindowLinks.h"
 #include "levelfile/LevelFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileText.h"
@@ -42,14 +42,14 @@ TformToolbar::TformToolbar(QWidget* owner) : QWidget(owner, Qt::Tool)
     formToolbar = this;
     CreateControls();
     RunHandler([this] { FormCreate(); });
-    if (formLevel)
-        formLevel->ResetHistory();
+    if (levelWindow)
+        levelWindow->ResetHistory();
 }
 
 void TformToolbar::ChangeOfLevel(const std::function<void()>& handler)
 {
-    if (formLevel)
-        formLevel->RunAsChange(handler);
+    if (levelWindow)
+        levelWindow->RunAsChange(handler);
     else
         RunHandler(handler);
 }
@@ -162,7 +162,7 @@ void TformToolbar::CreateControls()
 void TformToolbar::FormCreate()
 {
     // The level window's directory; it exists before this window.
-    const std::string appDir = formLevel ? formLevel->AppDir : std::string();
+    const std::string appDir = levelWindow ? levelWindow->LevelDataDirectory() : std::string();
     for (std::size_t i = 0; i < images_.size(); ++i) {
         images_[i]->Picture.transparent = true;
         images_[i]->Picture.LoadFromFile(appDir + PaletteObjects[i].fileName);
@@ -182,8 +182,8 @@ void TformToolbar::imageODDClick() { radioButtonODD->setChecked(true); }
 
 void TformToolbar::ColorClick(ColorSwatch* sender)
 {
-    if (formLevel)
-        formLevel->ColorClick(sender);
+    if (levelWindow)
+        levelWindow->ColorClick(sender);
 }
 
 void TformToolbar::SwitchColor(QCheckBox* box, ColorSwatch* swatch)

@@ -1,0 +1,237 @@
+// The level window's checker commands: Check level with its solution shown
+// or kept as a play log, and Generate a level.
+#include "editor/uLevel.h"
+
+#include "editor/uToolbar.h"
+#include "levelfile/LevelFile.h"
+#include "levelfile/Paths.h"
+#include "platform/Dialogs.h"
+#include "platform/FileText.h"
+#include "platform/Wait.h"
+#include "rules/Moves.h"
+#include "rules/PlayLogLines.h"
+#include "solver/LevelGenerator.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+using namespace tamblox;
+
+namespace {
+
+// Sets a flag when Escape is pressed anywhere in the program while it lives.
+class EscapeStops : public QObject {
+public:
+    explicit EscapeStops(bool& stopped) : stopped_(stopped) { QCoreApplication::instance()->installEventFilter(this); }
+    ~EscapeStops() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            stopped_ = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool& stopped_;
+};
+
+} // namespace
+
+void TformLevel::buttonCheckClick()
+{
+    // The grid as it is now; editing goes on in the windows meanwhile, but
+    // the modal progress box holds the user until the answer.
+    const BoardCells cells = Grid;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> states{0};
+    const auto started = std::chrono::steady_clock::now();
+    SolveResult result, byPushes;
+    std::thread worker([&] {
+        result = SolveLevel(cells, CheckLimits, &cancel, [&](std::size_t n) { states.store(n); });
+        // A solution with fewer pushes, which often costs little to find.
+        if (result.verdict == Verdict::Solved) {
+            SolverLimits pushes = CheckLimits;
+            pushes.optimise = Optimise::Pushes;
+            const std::size_t before = states.load();
+            byPushes = SolveLevel(cells, pushes, &cancel, [&](std::size_t n) { states.store(before + n); });
+        }
+        done.store(true);
+    });
+    Dialogs().WaitWithProgress(
+        QStringLiteral("Check level"),
+        [&](QString& text) {
+            // The program is ending: stop at once.
+            if (EditorEnding())
+                cancel.store(true);
+            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+            text = QString::fromStdString(ProgressText(states.load(), seconds.count()));
+            return done.load();
+        },
+        [&] { cancel.store(true); });
+    worker.join();
+    if (result.verdict == Verdict::Cancelled)
+        return;
+    const QString answer = QString::fromStdString(VerdictText(result, byPushes));
+    if (result.verdict != Verdict::Solved) {
+        Dialogs().Inform(answer);
+        return;
+    }
+    // The solution can be watched on the canvas, or kept as a play log.
+    switch (Dialogs().AskChoice(answer, {QStringLiteral("Show the solution"),
+                                         QStringLiteral("Save it as a play log"), QStringLiteral("OK")})) {
+    case 0:
+        ShowSolution(result.moves);
+        break;
+    case 1:
+        SaveSolution(result.moves);
+        break;
+    default:
+        break;
+    }
+}
+
+void TformLevel::buttonGenerateClick()
+{
+    const QString caption = QStringLiteral("Generate a level");
+    QStringList counts;
+    for (int n = 3; n <= 8; ++n)
+        counts << QStringLiteral("%1 boxes").arg(n);
+    const std::optional<int> count = Dialogs().ChooseItem(caption, QStringLiteral("How many boxes?"), counts);
+    if (!count)
+        return;
+    const int boxes = 3 + *count;
+    const int oneWay = Dialogs().AskChoice(QStringLiteral("One-way tiles in the level?"),
+                                           {QStringLiteral("With one-way tiles"), QStringLiteral("Without")});
+    if (oneWay < 0)
+        return;
+    const std::pair<int, int> ranges[] = {{10, 20}, {20, 30}, {30, 40}, {40, 60}};
+    QStringList rangeTexts;
+    for (const auto& [least, most] : ranges)
+        rangeTexts << QStringLiteral("%1 to %2 moves").arg(least).arg(most);
+    const std::optional<int> range =
+        Dialogs().ChooseItem(caption, QStringLiteral("How many moves should the best solution take?"), rangeTexts);
+    if (!range)
+        return;
+    const auto [least, most] = ranges[std::size_t(*range)];
+
+    // The search beside the windows: seeds one after another from a random one.
+    std::atomic<bool> cancel{false}, done{false};
+    std::atomic<int> tried{0};
+    std::optional<std::pair<std::uint32_t, BoardCells>> found;
+    const std::uint32_t first = std::random_device()();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(GenerateSeconds);
+    std::thread worker([&] {
+        SolverLimits limits;
+        limits.maxTime = std::chrono::seconds(5);
+        for (std::uint32_t seed = first; !cancel && std::chrono::steady_clock::now() < deadline; ++seed) {
+            const std::optional<BoardCells> cells = GenerateLevel(DesignerRequest(boxes, oneWay == 0, seed));
+            if (!cells)
+                continue;
+            ++tried;
+            const SolveResult result = SolveLevel(*cells, limits, &cancel);
+            const int moves = int(result.moves.size());
+            if (result.verdict == Verdict::Solved && moves >= least && moves <= most) {
+                found = std::make_pair(seed, *cells);
+                break;
+            }
+        }
+        done = true;
+    });
+    Dialogs().WaitWithProgress(
+        caption,
+        [&](QString& text) {
+            if (EditorEnding())
+                cancel = true;
+            text = QStringLiteral("Looking for a level of %1 boxes with %2 to %3 moves: %4 tried")
+                       .arg(boxes)
+                       .arg(least)
+                       .arg(most)
+                       .arg(tried.load());
+            return done.load();
+        },
+        [&] { cancel = true; });
+    worker.join();
+    if (cancel)
+        return;
+    if (!found) {
+        Dialogs().Inform(QStringLiteral("No level of %1 boxes with %2 to %3 moves was found in %4 seconds; try "
+                                        "again, or another number of moves.")
+                             .arg(boxes)
+                             .arg(least)
+                             .arg(most)
+                             .arg(GenerateSeconds));
+        return;
+    }
+    Grid = found->second;
+    formToolbar->SetTitleBytes("Generated: " + std::to_string(boxes) + " boxes, "
+                               + (oneWay == 0 ? "one-way tiles, " : "") + "seed " + std::to_string(found->first));
+    SetDefaultColors();
+    pB->update();
+}
+
+void TformLevel::ShowSolution(const std::vector<Direction>& moves)
+{
+    // Played by the rules on a copy, shown on the canvas at the replay's
+    // pace; the level itself is not touched. Escape stops it; the windows
+    // take no input meanwhile.
+    PlayState state = StartOf(GameBoardOf(Grid));
+    auto show = [&] {
+        BoardCells cells = state.board;
+        for (CellCode& c : cells)
+            if (IsBoxOnOneWay(c))
+                c = ceBox; // the palette has no picture of a box on a tile
+        cells[std::size_t(CellIndex(state.playerX, state.playerY))] = cePlayer;
+        Showing = cells;
+        pB->update();
+    };
+    bool stopped = false;
+    EscapeStops stop(stopped);
+    setEnabled(false);
+    formToolbar->setEnabled(false);
+    show();
+    for (Direction d : moves) {
+        WaitPumping(SolutionPause);
+        if (stopped || EditorEnding())
+            break;
+        ApplyMove(state, d);
+        show();
+    }
+    if (!stopped && !EditorEnding())
+        WaitPumping(SolutionPause);
+    Showing.reset();
+    setEnabled(true);
+    formToolbar->setEnabled(true);
+    pB->update();
+}
+
+void TformLevel::SaveSolution(const std::vector<Direction>& moves)
+{
+    // A play log names its level by file name, beside it: a level not saved
+    // as it is now is saved first.
+    if (LevelPath.empty() || HasUnsavedEdits()) {
+        if (Dialogs().Confirm(QStringLiteral("A play log names the level file it belongs to, and this level is not "
+                                             "saved as it is now. Save the level first?"),
+                              ConfirmButtons::YesNo)
+                != ConfirmAnswer::Yes
+            || !SaveLevel())
+            return;
+    }
+    const std::optional<std::string> path = AskPlayLogPath({}, FromLocalPath(WithExtension(LevelPath, ".qulog")));
+    if (!path)
+        return;
+    TextLines words;
+    for (Direction d : moves)
+        words.emplace_back(MoveWord(d));
+    // Never through a link, never over the level itself.
+    WriteOwnTextFile(*path, BuildPlayLogLines(LevelPath, words), true, LevelPath);
+}
