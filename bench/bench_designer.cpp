@@ -44,14 +44,11 @@ void RunKind(RoomKind kind, const char* name, int count, std::uint32_t seed, con
     std::vector<double> times;
     std::size_t solved = 0, unsolvable = 0, gaveUp = 0, states = 0, peakBytes = 0, largestStates = 0;
     double seconds = 0, bytesPerState = 0;
-    for (int made = 0; made < count; ++seed) {
-        // The same set as the levelgen tool makes.
-        const GeneratorSettings settings = SetLevel(kind, made, seed);
-        const std::optional<BoardCells> cells = GenerateLevel(settings);
-        if (!cells)
-            continue;
-        ++made;
-        const SolveResult r = SolveLevel(*cells, limits);
+    // The same set as the levelgen tool makes.
+    auto settingsOf = [kind](int index, std::uint32_t at) { return SetLevel(kind, index, at); };
+    ForEachGeneratedLevel(seed, settingsOf, [&](const GeneratedLevel& level) {
+        const GeneratorSettings& settings = level.settings;
+        const SolveResult r = SolveLevel(level.cells, limits);
         solved += r.verdict == Verdict::Solved;
         unsolvable += r.verdict == Verdict::NoSolution;
         gaveUp += r.verdict == Verdict::GaveUp;
@@ -64,10 +61,11 @@ void RunKind(RoomKind kind, const char* name, int count, std::uint32_t seed, con
         }
         if (r.states >= 100'000)
             bytesPerState = std::max(bytesPerState, double(r.peakBytes) / double(r.states));
-        std::printf("%s seed %u, %d+%d boxes: %s (%zu states, %.3f s)\n", name, seed, settings.boxes,
+        std::printf("%s seed %u, %d+%d boxes: %s (%zu states, %.3f s)\n", name, level.seed, settings.boxes,
                     settings.extraBoxes, VerdictText(r).c_str(), r.states, r.seconds);
         std::fflush(stdout);
-    }
+        return level.index + 1 < count;
+    });
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("%s: %d levels: %zu solved, %zu without solution, %zu gave up; per level: median %.1f ms, 95th "

@@ -133,18 +133,19 @@ void TformLevel::buttonGenerateClick()
     std::thread worker([&] {
         SolverLimits limits;
         limits.maxTime = std::chrono::seconds(5);
-        for (std::uint32_t seed = first; !cancel && std::chrono::steady_clock::now() < deadline; ++seed) {
-            const std::optional<BoardCells> cells = GenerateLevel(DesignerRequest(boxes, oneWay == 0, seed));
-            if (!cells)
-                continue;
-            ++tried;
-            const SolveResult result = SolveLevel(*cells, limits, &cancel);
-            const int moves = int(result.moves.size());
-            if (result.verdict == Verdict::Solved && moves >= least && moves <= most) {
-                found = std::make_pair(seed, *cells);
-                break;
-            }
-        }
+        ForEachGeneratedLevel(
+            first, [&](int, std::uint32_t seed) { return DesignerRequest(boxes, oneWay == 0, seed); },
+            [&](const GeneratedLevel& level) {
+                ++tried;
+                const SolveResult result = SolveLevel(level.cells, limits, &cancel);
+                const int moves = int(result.moves.size());
+                if (result.verdict == Verdict::Solved && moves >= least && moves <= most) {
+                    found = std::make_pair(level.seed, level.cells);
+                    return false;
+                }
+                return true;
+            },
+            [&] { return !cancel && std::chrono::steady_clock::now() < deadline; });
         done = true;
     });
     Dialogs().WaitWithProgress(

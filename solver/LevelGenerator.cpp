@@ -175,4 +175,22 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
     return cells;
 }
 
+void ForEachGeneratedLevel(std::uint32_t first, const std::function<GeneratorSettings(int index, std::uint32_t seed)>& settingsOf,
+                           const std::function<bool(const GeneratedLevel& level)>& visit,
+                           const std::function<bool()>& goOn)
+{
+    GeneratedLevel level;
+    for (std::uint32_t seed = first; !goOn || goOn(); ++seed) {
+        level.settings = settingsOf(level.index, seed);
+        const std::optional<BoardCells> cells = GenerateLevel(level.settings);
+        if (!cells)
+            continue;
+        level.seed = seed;
+        level.cells = *cells;
+        if (!visit(level))
+            return;
+        ++level.index;
+    }
+}
+
 } // namespace tamblox

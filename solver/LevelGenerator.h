@@ -8,6 +8,7 @@
 #include "levelfile/CellCode.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tamblox {
@@ -45,5 +46,21 @@ GeneratorSettings DesignerRequest(int boxes, bool oneWayTiles, std::uint32_t see
 // gave a room where the boxes could not be placed and pulled apart (try the
 // next seed).
 std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings);
+
+// The levels of a set, made as levelgen, the benchmark and the editor make
+// them, so that a seed in a level's title makes that level again: seed after
+// seed from `first` (wrapping round), each with the settings `settingsOf`
+// gives for the index of the next level (from 0) and the seed, the seeds
+// that give no level passed over. `visit` gets each level made and says
+// whether to go on; `goOn`, asked before every seed, may end it sooner.
+struct GeneratedLevel {
+    int index = 0;
+    std::uint32_t seed = 0;
+    GeneratorSettings settings;
+    BoardCells cells{};
+};
+void ForEachGeneratedLevel(std::uint32_t first, const std::function<GeneratorSettings(int index, std::uint32_t seed)>& settingsOf,
+                           const std::function<bool(const GeneratedLevel& level)>& visit,
+                           const std::function<bool()>& goOn = {});
 
 } // namespace tamblox

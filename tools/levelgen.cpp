@@ -98,26 +98,27 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "levelgen: %s: %s\n", Printable(outdir).c_str(), failed.message().c_str());
         return 1;
     }
-    std::uint32_t next = std::uint32_t(*seed);
-    for (std::uint64_t made = 0; made < *count; ++next) {
-        const GeneratorSettings settings =
-            requestedBoxes > 0 ? DesignerRequest(requestedBoxes, oneWay, next) : SetLevel(kind, int(made), next);
-        const std::optional<BoardCells> cells = GenerateLevel(settings);
-        if (!cells)
-            continue;
-        ++made;
+    auto settingsOf = [&](int index, std::uint32_t at) {
+        return requestedBoxes > 0 ? DesignerRequest(requestedBoxes, oneWay, at) : SetLevel(kind, index, at);
+    };
+    int status = 0;
+    ForEachGeneratedLevel(std::uint32_t(*seed), settingsOf, [&](const GeneratedLevel& level) {
+        const int made = level.index + 1;
         char name[64];
-        std::snprintf(name, sizeof name, "gen%04llu.qulev", static_cast<unsigned long long>(made));
-        const std::string title = "Generated " + std::to_string(made) + " (seed " + std::to_string(next) + ")";
+        std::snprintf(name, sizeof name, "gen%04d.qulev", made);
+        const std::string title = "Generated " + std::to_string(made) + " (seed " + std::to_string(level.seed) + ")";
         try {
             // A set made again replaces its files; a link there is refused.
             WriteOwnTextFile(outdir + "/" + name,
-                             BuildLevelLines(title, DefaultLevelColors[0], DefaultLevelColors[1], DefaultLevelColors[2], *cells),
+                             BuildLevelLines(title, DefaultLevelColors[0], DefaultLevelColors[1], DefaultLevelColors[2],
+                                             level.cells),
                              true);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "levelgen: %s\n", Printable(error.what()).c_str());
-            return 1;
+            status = 1;
+            return false;
         }
-    }
-    return 0;
+        return std::uint64_t(made) < *count;
+    });
+    return status;
 }
