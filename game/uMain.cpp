@@ -497,21 +497,14 @@ void TformMain::LoadLevel(const std::string& path)
     labelTime->setText(QStringLiteral("Time: 00:00:00"));
     labelSteps->setText(QStringLiteral("Steps: 0"));
     Seconds = 0;
-    Steps = 0;
-    AimsLeft = 0;
-    MoveLog.clear();
-    History.Clear();
-    Board.fill(ceFloor);
-    const GameBoard level = ReadGameBoard(lines);
-    levelHasPlayer_ = level.hasPlayer;
+    Play.Clear();
+    // The rows read once: the level as its file holds it, and as the game
+    // starts it.
     levelCells_ = ReadBoardRows(lines);
-    levelKey_ = LevelKeyOf(lines);
-    Board = level.cells;
-    if (level.hasPlayer) {
-        PlayerX = level.playerX;
-        PlayerY = level.playerY;
-    }
-    AimsLeft = level.aims;
+    const GameBoard level = GameBoardOf(levelCells_);
+    levelHasPlayer_ = level.hasPlayer;
+    levelKey_ = LevelKey(levelCells_, ColorBackground, ColorLineA, ColorLineB);
+    Play.Start(level);
     pB->update();
     // A restart during play keeps the running clock's period.
     if (!tT->isActive())
@@ -575,13 +568,11 @@ void TformMain::MoveInDirection(Direction d)
     const bool byReplay = Replaying;
     // The move by the rules of play, the same that every proof and the
     // level checker use; its effects reach the window in the order below.
-    const PlayStep before{CurrentPlay(), Steps, d};
-    PlayState after = before.before;
-    const MoveResult result = ApplyMove(after, d);
-    if (result.refused)
+    const PlaySession::Move move = Play.Try(d);
+    if (move.result.refused)
         return; // no repaint either
     // PushBox may finish the level before the step below is counted.
-    if (result.pushed && !PushBox(after, result)) {
+    if (move.result.pushed && !PushBox(move)) {
         pB->update();
         return;
     }
@@ -590,27 +581,21 @@ void TformMain::MoveInDirection(Direction d)
         MoveLog.emplace_back(MoveWord(d));
     if (winToRecord_)
         RecordWin();
-    PlayerX = after.playerX;
-    PlayerY = after.playerY;
-    Facing = d;
+    Play.TakePlayer(move);
     pB->update();
     // A step of the player's own can be taken back; a new one ends what
     // could be made again.
     if (!byReplay && Mode == Game)
-        History.Record(before, redoing_);
+        History.Record(move.before, redoing_);
 }
 
 void TformMain::actionUndoExecute()
 {
     if (Mode != Game || Replaying)
         return;
-    const std::optional<PlayStep> step = History.TakeBack();
-    if (!step)
+    if (!Play.TakeBack())
         return;
-    SetPlay(step->before);
-    SetSteps(step->steps);
-    if (!MoveLog.empty())
-        MoveLog.pop_back();
+    SetSteps(Steps); // the count the step started from
     pB->update();
 }
 
@@ -684,24 +669,12 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-PlayState TformMain::CurrentPlay() const { return {Board, PlayerX, PlayerY, AimsLeft, Facing}; }
-
-void TformMain::SetPlay(const PlayState& state)
+bool TformMain::PushBox(const PlaySession::Move& move)
 {
-    Board = state.board;
-    PlayerX = state.playerX;
-    PlayerY = state.playerY;
-    AimsLeft = state.aimsLeft;
-    Facing = state.facing;
-}
-
-bool TformMain::PushBox(const PlayState& after, const MoveResult& result)
-{
-    Board = after.board;
-    AimsLeft = after.aimsLeft;
-    if (result.finished)
+    Play.TakeBox(move);
+    if (move.result.finished)
         FinishLevel();
-    return result.stepped;
+    return move.result.stepped;
 }
 
 // ---- Board display --------------------------------------------------------
@@ -867,7 +840,7 @@ void TformMain::actionHintExecute()
 {
     if (Mode != Game || Replaying || !arrowKeysBound_ || HintRunning())
         return;
-    const PlayState asked = CurrentPlay();
+    const PlayState asked = Play.state;
     const std::vector<PlayState> earlier = History.EarlierStates();
     const int generation = ++hintGeneration_;
     hintCancel_ = false;
@@ -890,7 +863,7 @@ void TformMain::HintFound(const Hint& hint, const PlayState& asked, int generati
     if (hint.kind == HintKind::Cancelled || Mode != Game || Replaying || BoxOpen())
         return;
     // The player moved on meanwhile: the answer was for another position.
-    const PlayState now = CurrentPlay();
+    const PlayState now = Play.state;
     if (now.board != asked.board || now.playerX != asked.playerX || now.playerY != asked.playerY)
         return;
     switch (hint.kind) {

@@ -5,6 +5,7 @@
 #include "rules/LevelScan.h"
 #include "rules/Moves.h"
 #include "rules/PlayHistory.h"
+#include "rules/PlaySession.h"
 #include "rules/NaturalOrder.h"
 #include "levelfile/CellCode.h"
 #include "levelfile/Colors.h"
@@ -98,14 +99,22 @@ public:
     QAction* actionEnter = nullptr;
     QAction* actionEscape = nullptr;
 
-    // Play state
-    tamblox::BoardCells Board{};
+    // Play state: the attempt at the level is the play session, a plain
+    // object of the rules (PlaySession); the fields the window has always
+    // had by these names are that session's own, not copies of it.
+    tamblox::PlaySession Play;
+    tamblox::BoardCells& Board = Play.state.board;
+    int& AimsLeft = Play.state.aimsLeft;
+    int& PlayerX = Play.state.playerX;
+    int& PlayerY = Play.state.playerY;
+    tamblox::Direction& Facing = Play.state.facing;
+    int& Steps = Play.steps;
+    tamblox::TextLines& MoveLog = Play.moveLog;
+    // The steps of the level that can be taken back and made again.
+    tamblox::PlayHistory& History = Play.history;
     QImage BackBuffer;
     std::array<tamblox::Picture, SkinPictureCount> Pictures;
     int LevelIndex = 0;
-    int AimsLeft = 0;
-    int PlayerX = 0;
-    int PlayerY = 0;
     std::string AppDir;
     tamblox::ColorValue ColorBackground = 0;
     tamblox::ColorValue ColorLineA = 0;
@@ -114,9 +123,6 @@ public:
     int Seconds = 0;
     ScreenMode Mode = Game;
     std::string LevelFile;
-    int Steps = 0;
-    tamblox::Direction Facing = tamblox::dirRight;
-    tamblox::TextLines MoveLog;
     bool Replaying = false;
 
     // Stops counted so far: a replay run ends once this differs from the
@@ -151,7 +157,7 @@ public:
     // The box part of a push that the rules have made: the board and the aims
     // left take the push's result, and a push that leaves no aim uncovered
     // finishes the level. Whether the box (and so the player) moved.
-    bool PushBox(const tamblox::PlayState& after, const tamblox::MoveResult& result);
+    bool PushBox(const tamblox::PlaySession::Move& move);
 
     // Board display
     void LoadSkins(const std::string& levelPath);
@@ -181,8 +187,6 @@ public:
     // where the arrow keys are, so never during a replay.
     QAction* actionUndo = nullptr; // Backspace, Ctrl+Z
     QAction* actionRedo = nullptr; // Ctrl+Y, Ctrl+Shift+Z
-    // The steps of the level that can be taken back and made again.
-    tamblox::PlayHistory History;
     void actionUndoExecute();
     void actionRedoExecute();
     // A left click on a cell: walk there, or push a box next to the player.
@@ -273,9 +277,6 @@ private:
     std::vector<tamblox::Direction> walk_; // the steps of the walk still to come
     bool redoing_ = false; // the move being made is a step made again
     bool arrowKeysBound_ = false; // the arrow keys move the player (game, not replay)
-    // The play state as the rules see it, and back into the window's fields.
-    tamblox::PlayState CurrentPlay() const;
-    void SetPlay(const tamblox::PlayState& state);
     tamblox::LocaleCompare titleCollation_;
     bool shownOnce_ = false;
 

@@ -8,6 +8,7 @@
 #include "rules/EditHistory.h"
 #include "rules/PlayHistory.h"
 #include "rules/PlayLogLines.h"
+#include "rules/PlaySession.h"
 #include "rules/Walking.h"
 #include "support/BoardText.h"
 
@@ -474,6 +475,40 @@ TEST(WalkPath, ShortestWalksWithoutPushesOverOneWayTilesOnlyTheirWay)
     }
     EXPECT_EQ(NeighbourDirection(3, 3, 3, 2), dirUp);
     EXPECT_EQ(NeighbourDirection(3, 3, 5, 3), std::nullopt);
+}
+
+TEST(PlaySession, AMoveInItsPartsAndTakenBackLeavesTheAttemptAsItWas)
+{
+    PlaySession play;
+    play.state.playerX = 7; // a load that fails after Clear keeps the player where it was
+    play.Clear();
+    EXPECT_EQ(play.state.playerX, 7);
+    EXPECT_EQ(std::count(play.state.board.begin(), play.state.board.end(), ceFloor), CellCount);
+    play.Start(GameBoardOf(BoardFromRows({"wwwwwww", "wp b aw", "wwwwwww"}, ceWall)));
+    const PlaySession start = play;
+    // a walk and a push, made as the window makes them
+    for (const Direction d : {dirRight, dirRight}) {
+        const PlaySession::Move move = play.Try(d);
+        ASSERT_FALSE(move.result.refused);
+        EXPECT_EQ(play.state.playerX, move.before.before.playerX); // nothing changes on trying
+        if (move.result.pushed)
+            play.TakeBox(move);
+        ++play.steps;
+        play.moveLog.emplace_back(MoveWord(d));
+        play.TakePlayer(move);
+        play.history.Record(move.before, false);
+    }
+    EXPECT_EQ(play.state.playerX, 3);
+    EXPECT_EQ(play.state.board[CellIndex(4, 1)], ceBox);
+    EXPECT_EQ(play.steps, 2);
+    EXPECT_TRUE(play.TakeBack());
+    EXPECT_TRUE(play.TakeBack());
+    EXPECT_FALSE(play.TakeBack());
+    EXPECT_EQ(play.state.board, start.state.board);
+    EXPECT_EQ(std::make_pair(play.state.playerX, play.state.playerY), std::make_pair(start.state.playerX, start.state.playerY));
+    EXPECT_EQ(play.steps, 0);
+    EXPECT_TRUE(play.moveLog.empty());
+    EXPECT_EQ(play.history.StepsForward(), 2u);
 }
 
 TEST(PlayHistory, StepsBackAndForthAndANewStepEndsWhatCouldBeMadeAgain)
