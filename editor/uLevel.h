@@ -7,6 +7,7 @@
 #include "levelfile/PlainNotation.h"
 #include "levelfile/TextLines.h"
 #include "rules/EditHistory.h"
+#include "rules/PlayLogLines.h"
 #include "solver/Solver.h"
 #include "editor/WindowLinks.h"
 
@@ -121,7 +122,7 @@ public:
     // as a play log beside the level's file.
     void ShowSolution(const std::vector<tamblox::Direction>& moves);
     void SaveSolution(const std::vector<tamblox::Direction>& moves);
-    int SolutionPause = 300; // milliseconds between the moves shown
+    int SolutionPause = tamblox::ReplayPauseMilliseconds; // between the moves shown
     // What the canvas shows instead of the level while a solution plays.
     std::optional<tamblox::BoardCells> Showing;
     // The level's file, once loaded or saved (a play log names it).

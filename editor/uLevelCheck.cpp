@@ -227,12 +227,10 @@ void TformLevel::SaveSolution(const std::vector<Direction>& moves)
             || !SaveLevel())
             return;
     }
-    const std::optional<std::string> path = AskPlayLogPath({}, FromLocalPath(WithExtension(LevelPath, ".qulog")));
+    const std::optional<std::string> path = AskPlayLogPath({}, FromLocalPath(WithExtension(LevelPath, PlayLogFileExtension)));
     if (!path)
         return;
-    TextLines words;
-    for (Direction d : moves)
-        words.emplace_back(MoveWord(d));
+    const TextLines words = MoveWords(moves);
     // Never through a link, never over the level itself.
     WriteOwnTextFile(*path, BuildPlayLogLines(LevelPath, words), true, LevelPath);
 }

@@ -13,9 +13,9 @@ using namespace tamblox;
 
 namespace {
 
-const QString LevelFilters = QStringLiteral("Quorvane - Level|*.qulev|All files|*.*");
-const QString SaveFilter = QStringLiteral("Quorvane - Level|*.qulev");
-const QString LevelExtension = QStringLiteral("qulev");
+const QString LevelExtension = QString::fromStdString(LevelFileExtension.substr(1)); // without the dot
+const QString SaveFilter = QStringLiteral("Quorvane - Level|*.") + LevelExtension;
+const QString LevelFilters = SaveFilter + QStringLiteral("|All files|*.*");
 
 } // namespace
 
@@ -59,14 +59,7 @@ void TformLevel::buttonRoundClick()
     if (Dialogs().Confirm(QStringLiteral("Overwrite Level and round with Walls?"), ConfirmButtons::YesNo)
         != ConfirmAnswer::Yes)
         return;
-    for (int row = 0; row < BoardRows; ++row)
-        Grid[CellIndex(0, row)] = ceWall;
-    for (int column = 0; column < BoardColumns; ++column)
-        Grid[CellIndex(column, 0)] = ceWall;
-    for (int row = 0; row < BoardRows; ++row)
-        Grid[CellIndex(BoardColumns - 1, row)] = ceWall;
-    for (int column = 0; column < BoardColumns; ++column)
-        Grid[CellIndex(column, BoardRows - 1)] = ceWall;
+    RoundWithWalls(Grid);
     pB->update();
 }
 
@@ -85,7 +78,7 @@ bool TformLevel::SaveLevel()
         return false;
     SaveDialogFileName = *chosen;
     const std::string chosenPath = ToLocalPath(*chosen);
-    const std::string path = WithExtension(chosenPath, ".qulev");
+    const std::string path = WithExtension(chosenPath, LevelFileExtension);
     // The file written (the forced extension may name another than the
     // one chosen) is not replaced without asking.
     if (!MayReplace(path))

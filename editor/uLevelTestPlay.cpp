@@ -40,7 +40,7 @@ void TformLevel::buttonTestClick()
     std::mt19937 numbers{std::random_device()()};
     for (int attempt = 0;; ++attempt) {
         const std::uint32_t number = attempt == 0 ? GetTickCount() : std::uint32_t(numbers());
-        temporary = AppDir + std::to_string(number) + ".tmp.qulev";
+        temporary = AppDir + std::to_string(number) + ".tmp" + LevelFileExtension;
         if (WriteNewTextFile(temporary, lines))
             break;
         if (attempt == TemporaryNameAttempts)

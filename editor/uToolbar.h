@@ -27,15 +27,15 @@ struct PaletteObject {
 };
 namespace palette_files = tamblox::picture_files;
 inline constexpr std::array<PaletteObject, 9> PaletteObjects = {{
-    {palette_files::Aim, tamblox::ceAim, "Aim"},
-    {palette_files::Box, tamblox::ceBox, "Box"},
-    {palette_files::Goal, tamblox::ceGoal, "Box on aim"},
-    {palette_files::PalettePlayer, tamblox::cePlayer, "Player"},
-    {palette_files::Wall, tamblox::ceWall, "Wall"},
-    {palette_files::OneWay[0], tamblox::ceOneDirRight, "One-way right"},
-    {palette_files::OneWay[1], tamblox::ceOneDirLeft, "One-way left"},
-    {palette_files::OneWay[2], tamblox::ceOneDirUp, "One-way up"},
-    {palette_files::OneWay[3], tamblox::ceOneDirDown, "One-way down"},
+    {palette_files::PaletteFile(tamblox::ceAim), tamblox::ceAim, "Aim"},
+    {palette_files::PaletteFile(tamblox::ceBox), tamblox::ceBox, "Box"},
+    {palette_files::PaletteFile(tamblox::ceGoal), tamblox::ceGoal, "Box on aim"},
+    {palette_files::PaletteFile(tamblox::cePlayer), tamblox::cePlayer, "Player"},
+    {palette_files::PaletteFile(tamblox::ceWall), tamblox::ceWall, "Wall"},
+    {palette_files::PaletteFile(tamblox::ceOneDirRight), tamblox::ceOneDirRight, "One-way right"},
+    {palette_files::PaletteFile(tamblox::ceOneDirLeft), tamblox::ceOneDirLeft, "One-way left"},
+    {palette_files::PaletteFile(tamblox::ceOneDirUp), tamblox::ceOneDirUp, "One-way up"},
+    {palette_files::PaletteFile(tamblox::ceOneDirDown), tamblox::ceOneDirDown, "One-way down"},
 }};
 
 

@@ -5,6 +5,7 @@
 #include "platform/FileText.h"
 #include "platform/Picture.h"
 #include "platform/Windows.h"
+#include "records/RecordBook.h"
 
 #include <QGridLayout>
 #include <QKeySequence>
@@ -91,9 +92,10 @@ HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir
                        "each with its play log, and the fewest moves any win takes as the checker proves it; the "
                        "level list shows them when you point at a level. A win with hints never takes the place "
                        "of one without."),
-        QStringLiteral("<b>Where they are kept</b><br>The records in %1records.txt, the play logs of the best "
-                       "plays in %1Best plays/ (open one with the Play log button to watch it).")
-            .arg(records.toHtmlEscaped()),
+        QStringLiteral("<b>Where they are kept</b><br>The records in %1%2, the play logs of the best "
+                       "plays in %1%3/ (open one with the Play log button to watch it).")
+            .arg(records.toHtmlEscaped(), QString::fromUtf8(RecordBook::FileName).toHtmlEscaped(),
+                 QString::fromUtf8(RecordBook::LogsFolder).toHtmlEscaped()),
     };
     for (const QString& section : more)
         paragraph(section);

@@ -23,13 +23,6 @@
 
 using namespace tamblox;
 
-namespace files = tamblox::picture_files;
-const char* const TformMain::SkinFileNames[SkinPictureCount] = {
-    files::Background, files::Player[0], files::Player[1], files::Player[2], files::Player[3],
-    files::OneWay[0],  files::OneWay[1], files::OneWay[2], files::OneWay[3], files::Wall,
-    files::Box,        files::Aim,       files::Goal,
-};
-
 TformMain::TformMain(std::vector<std::string> arguments, std::string appDir)
     : arguments_(std::move(arguments))
 {
@@ -77,7 +70,7 @@ void TformMain::FormShow()
 {
     if (!arguments_.empty()) {
         const std::string& argument = arguments_.front();
-        if (IsExistingFile(argument) && ExtensionOf(argument) == ".qulev") {
+        if (IsExistingFile(argument) && ExtensionOf(argument) == LevelFileExtension) {
             ShowGame();
             LoadLevel(argument);
             LevelFile = argument;

@@ -6,9 +6,11 @@
 #include "rules/Moves.h"
 #include "rules/PlayHistory.h"
 #include "rules/PlaySession.h"
+#include "rules/PlayLogLines.h"
 #include "rules/NaturalOrder.h"
 #include "levelfile/CellCode.h"
 #include "levelfile/Colors.h"
+#include "levelfile/PictureFiles.h"
 #include "levelfile/TextLines.h"
 #include "platform/Picture.h"
 #include "solver/Hint.h"
@@ -70,7 +72,13 @@ public:
         picGoal,
         SkinPictureCount
     };
-    static const char* const SkinFileNames[SkinPictureCount];
+    static constexpr std::array<const char*, SkinPictureCount> SkinFileNames = {
+        tamblox::picture_files::Background, tamblox::picture_files::Player[0], tamblox::picture_files::Player[1],
+        tamblox::picture_files::Player[2],  tamblox::picture_files::Player[3], tamblox::picture_files::OneWay[0],
+        tamblox::picture_files::OneWay[1],  tamblox::picture_files::OneWay[2], tamblox::picture_files::OneWay[3],
+        tamblox::picture_files::Wall,       tamblox::picture_files::Box,       tamblox::picture_files::Aim,
+        tamblox::picture_files::Goal,
+    };
 
     // Controls
     QWidget* panelTop = nullptr;
@@ -129,7 +137,7 @@ public:
     // count at its start, even when a newer run has set Replaying again.
     int ReplayStops = 0;
     // Pause after each line of a replay, in milliseconds.
-    int ReplayPause = 300;
+    int ReplayPause = tamblox::ReplayPauseMilliseconds;
 
     // Start-up and screen modes
     void FormShow();

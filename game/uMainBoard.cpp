@@ -66,13 +66,22 @@ void TformMain::PaintBackground(QPainter& canvas)
 
 void TformMain::PaintCell(QPainter& canvas, int column, int row)
 {
-    static constexpr int cellPicture[14] = {
-        -1, picWall, picBox, picAim, -1, picGoal, picBox, picBox, picBox, picBox,
-        picOneDirRight, picOneDirLeft, picOneDirUp, picOneDirDown,
-    };
+    // The skin picture of each cell code: the one loaded from the file that
+    // shows that code (-1: none).
+    static constexpr std::array<int, CellCodeCount> cellPicture = [] {
+        std::array<int, CellCodeCount> table{};
+        for (int code = 0; code < CellCodeCount; ++code) {
+            const char* file = picture_files::CellPictureFile(CellCode(code));
+            table[std::size_t(code)] = -1;
+            for (int picture = 0; file && picture < SkinPictureCount; ++picture)
+                if (std::string_view(SkinFileNames[std::size_t(picture)]) == file)
+                    table[std::size_t(code)] = picture;
+        }
+        return table;
+    }();
     const CellCode code = Board[CellIndex(column, row)];
-    if (code < 14 && cellPicture[code] >= 0)
-        PaintCellPicture(canvas, Pictures[cellPicture[code]], column, row);
+    if (code < CellCodeCount && cellPicture[code] >= 0)
+        PaintCellPicture(canvas, Pictures[std::size_t(cellPicture[code])], column, row);
 }
 
 void TformMain::PaintPlayer(QPainter& canvas, int column, int row)

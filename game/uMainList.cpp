@@ -89,7 +89,7 @@ void TformMain::ShowRecords()
         // the fewest moves.
         int mark = LevelRowDelegate::NoMark;
         if (Settings.marks && record)
-            mark = record->optimum > 0 && record->steps == record->optimum ? LevelRowDelegate::SolvedOptimally
+            mark = IsOptimal(*record) ? LevelRowDelegate::SolvedOptimally
                                                                            : LevelRowDelegate::Solved;
         item->setData(LevelRowDelegate::MarkRole, mark);
     }

@@ -16,7 +16,7 @@ void TformMain::DoFormSaveLog()
         return;
     // The title names the file, as a name of the program's folder.
     const std::optional<std::string> path = AskPlayLogPath(
-        FromLocalPath(AppDir), FromLocalPath(AppDir) + TitleForDisplay(TitleAsFileName(LevelTitle)) + QStringLiteral(".qulog"));
+        FromLocalPath(AppDir), FromLocalPath(AppDir) + TitleForDisplay(TitleAsFileName(LevelTitle) + PlayLogFileExtension));
     if (path)
         WriteTextLines(*path, BuildPlayLogLines(LevelFile, MoveLog), LevelFile); // never over the level
 }

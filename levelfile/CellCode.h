@@ -24,6 +24,7 @@ enum CellCode : std::uint8_t {
     ceOneDirUp = 12,
     ceOneDirDown = 13,
 };
+inline constexpr int CellCodeCount = 14; // the codes 0 .. 13
 
 // Numbered the same wherever directions are numbered: the player's facing and
 // the offsets of the one-way codes (tile 10 + d, box on tile 6 + d).
@@ -75,6 +76,16 @@ constexpr CellCode GroundUnder(CellCode c)
            : IsBoxOnOneWay(c)    ? OneWayTile(Direction(c - ceBoxOnRight))
            : c == ceBox || c == cePlayer ? ceFloor
                                  : c;
+}
+
+// The cells along the board's edge made walls, as a designer rounds a level
+// with walls.
+inline void RoundWithWalls(BoardCells& cells)
+{
+    for (int row = 0; row < BoardRows; ++row)
+        cells[std::size_t(CellIndex(0, row))] = cells[std::size_t(CellIndex(BoardColumns - 1, row))] = ceWall;
+    for (int column = 0; column < BoardColumns; ++column)
+        cells[std::size_t(CellIndex(column, 0))] = cells[std::size_t(CellIndex(column, BoardRows - 1))] = ceWall;
 }
 
 } // namespace tamblox

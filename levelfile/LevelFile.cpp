@@ -109,6 +109,7 @@ GameBoard GameBoardOf(const BoardCells& cells)
         for (int column = 0; column < BoardColumns; ++column) {
             CellCode& cell = board.cells[CellIndex(column, row)];
             if (cell == cePlayer) {
+                ++board.playerCells;
                 board.hasPlayer = true;
                 board.playerX = column;
                 board.playerY = row;
@@ -131,14 +132,10 @@ std::vector<std::string> ListLevelFiles(const std::string& directory)
         const std::string name = entries->path().filename().string();
         if (name.empty() || name.front() == '.')
             continue;
-        std::string extension = ExtensionOf(name);
-        for (char& c : extension)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
         // The entry's type as the directory gives it: no further look at
         // the file, but for a link, which is followed.
         std::error_code unreadable;
-        if (extension == ".qulev" && entries->is_regular_file(unreadable))
+        if (HasLevelFileExtension(name) && entries->is_regular_file(unreadable))
             paths.push_back(prefix + name);
     }
     return paths;

@@ -58,6 +58,7 @@ std::vector<std::string> ListLevelFiles(const std::string& directory);
 // position (the last one in reading order wins), aims are counted.
 struct GameBoard {
     BoardCells cells{};
+    int playerCells = 0; // how many cells held the player
     bool hasPlayer = false;
     int playerX = 0;
     int playerY = 0;

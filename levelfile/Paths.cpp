@@ -49,6 +49,15 @@ std::string WithTrailingSlash(const std::string& path)
     return !path.empty() && path.back() == '/' ? path : path + '/';
 }
 
+bool HasLevelFileExtension(const std::string& name)
+{
+    std::string extension = ExtensionOf(name);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return extension == LevelFileExtension;
+}
+
 std::string TitleAsFileName(const std::string& title)
 {
     std::string name = title.substr(0, DisplayCut(title, 200));

@@ -6,6 +6,13 @@
 
 namespace tamblox {
 
+// The extensions of the programs' two kinds of file, dot included.
+inline const std::string LevelFileExtension = ".qulev";
+inline const std::string PlayLogFileExtension = ".qulog";
+
+// Whether a file name is a level file's by its extension, in any letter case.
+bool HasLevelFileExtension(const std::string& name);
+
 // Where the name part of a path starts: just after its last "/".
 std::size_t NameStart(const std::string& path);
 

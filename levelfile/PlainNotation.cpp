@@ -1,5 +1,7 @@
 #include "levelfile/PlainNotation.h"
 
+#include "levelfile/Paths.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -338,7 +340,7 @@ std::string CollectionFileName(int number, std::string_view title)
     std::string name = std::to_string(std::max(number, 0));
     if (name.size() < 4)
         name.insert(0, 4 - name.size(), '0');
-    return name + (safe.empty() ? "" : " " + safe) + ".qulev";
+    return name + (safe.empty() ? "" : " " + safe) + LevelFileExtension;
 }
 
 } // namespace tamblox

@@ -199,7 +199,7 @@ std::optional<std::string> AskPlayLogPath(const QString& directory, const QStrin
     const std::optional<QString> chosen = Dialogs().SaveFileName(request);
     if (!chosen)
         return std::nullopt;
-    const std::string path = WithExtension(ToLocalPath(*chosen), ".qulog");
+    const std::string path = WithExtension(ToLocalPath(*chosen), PlayLogFileExtension);
     if (!MayReplace(path))
         return std::nullopt;
     return path;

@@ -4,6 +4,8 @@
 // were made with.
 #pragma once
 
+#include "levelfile/Paths.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -87,8 +89,8 @@ inline const QString LabelCancel = QStringLiteral("Abbrechen");
 inline const QString LabelOk = QStringLiteral("OK");
 
 // The play log files' entry of the file dialogs, and their extension.
-inline const QString PlayLogFilter = QStringLiteral("Quorvane - Log|*.qulog");
-inline const QString PlayLogExtension = QStringLiteral("qulog");
+inline const QString PlayLogExtension = QString::fromStdString(PlayLogFileExtension.substr(1)); // without the dot
+inline const QString PlayLogFilter = QStringLiteral("Quorvane - Log|*.") + PlayLogExtension;
 
 // Where to save a play log: the save dialog with the play logs' filter,
 // starting at `directory` with `fileName`; the name chosen with its

@@ -3,6 +3,7 @@
 
 #include "levelfile/Errors.h"
 #include "levelfile/LevelFile.h"
+#include "levelfile/Paths.h"
 #include "rules/PlayLogLines.h"
 
 #include <atomic>
@@ -244,12 +245,12 @@ LevelRecord RecordBook::RecordWin(const std::string& key, const std::string& lev
             const std::string base = NamePart(levelFile) + " (" + key.substr(0, 8) + ")";
             if (first || win.steps < record.steps) {
                 record.steps = win.steps;
-                record.stepsLog = base + " fewest steps.qulog";
+                record.stepsLog = base + " fewest steps" + PlayLogFileExtension;
                 logs.push_back({record.stepsLog, BuildPlayLogLines(levelFile, win.moveLog)});
             }
             if (first || win.seconds < record.seconds) {
                 record.seconds = win.seconds;
-                record.timeLog = base + " shortest time.qulog";
+                record.timeLog = base + " shortest time" + PlayLogFileExtension;
                 logs.push_back({record.timeLog, BuildPlayLogLines(levelFile, win.moveLog)});
             }
             return true;

@@ -113,6 +113,8 @@ TextLines RecordsLines(const std::map<std::string, LevelRecord>& records)
     return lines;
 }
 
+bool IsOptimal(const LevelRecord& record) { return record.optimum > 0 && record.steps == record.optimum; }
+
 std::string RecordText(const LevelRecord& record)
 {
     if (record.steps == 0)
@@ -121,7 +123,7 @@ std::string RecordText(const LevelRecord& record)
     if (record.optimum > 0)
         text += " (optimum " + std::to_string(record.optimum) + ")";
     text += ", " + FormatShortTime(record.seconds);
-    if (record.optimum > 0 && record.steps == record.optimum)
+    if (IsOptimal(record))
         text += ", optimal";
     return text;
 }

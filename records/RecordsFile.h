@@ -25,6 +25,9 @@ struct LevelRecord {
     bool operator==(const LevelRecord&) const = default;
 };
 
+// Whether the record's fewest steps are the fewest any win takes.
+bool IsOptimal(const LevelRecord& record);
+
 // "Best: 26 steps (optimum 24), 01:05"; "..., optimal" when the fewest
 // steps are the optimum; "Best: 26 steps, 01:05" while it is not known;
 // "Solved with 3 hints: 45 steps" where every win took hints.

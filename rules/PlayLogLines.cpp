@@ -26,4 +26,13 @@ PlayLog ReadPlayLog(const TextLines& lines)
     return log;
 }
 
+TextLines MoveWords(const std::vector<Direction>& moves)
+{
+    TextLines words;
+    words.reserve(moves.size());
+    for (Direction d : moves)
+        words.emplace_back(MoveWord(d));
+    return words;
+}
+
 } // namespace tamblox

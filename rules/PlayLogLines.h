@@ -13,6 +13,12 @@ namespace tamblox {
 // The lines a log is saved as: the name of the level file without its
 // directory, then the move words.
 TextLines BuildPlayLogLines(const std::string& levelFile, const TextLines& moveLog);
+// The move words of moves, as a move log holds them.
+TextLines MoveWords(const std::vector<Direction>& moves);
+
+// The pause after each line of a replay, and between the moves of a
+// solution shown, in milliseconds.
+inline constexpr int ReplayPauseMilliseconds = 300;
 
 // A play log as it is replayed.
 struct PlayLog {

@@ -1,6 +1,7 @@
 #include "solver/LevelGenerator.h"
 
 #include "levelfile/LevelFile.h"
+#include "solver/LevelTables.h"
 #include "rules/Moves.h"
 #include "rules/Walking.h"
 
@@ -14,14 +15,13 @@ namespace {
 
 bool Inside(int x, int y) { return x >= 1 && x < BoardColumns - 1 && y >= 1 && y < BoardRows - 1; }
 
-// The board the rules play on (boxes on aims as goals, on one-way tiles as
-// their codes), from the static cells and the box cells.
-BoardCells BoardOf(const BoardCells& ground, const std::vector<int>& boxes)
+// The board the rules play on, from the static cells and the box cells.
+BoardCells BoardFromBoxCells(const BoardCells& ground, const std::vector<int>& boxes)
 {
-    BoardCells board = ground;
-    for (int cell : boxes)
-        board[std::size_t(cell)] = BoxOn(ground[std::size_t(cell)]);
-    return board;
+    return BoardWithBoxes(ground, [&](const auto& put) {
+        for (int cell : boxes)
+            put(cell);
+    });
 }
 
 } // namespace
@@ -71,12 +71,7 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
     // one-way tiles and aims on free cells.
     BoardCells ground;
     ground.fill(ceFloor);
-    for (int i = 0; i < BoardColumns; ++i) {
-        ground[std::size_t(CellIndex(i, 0))] = ceWall;
-        ground[std::size_t(CellIndex(i, BoardRows - 1))] = ceWall;
-        ground[std::size_t(CellIndex(0, i))] = ceWall;
-        ground[std::size_t(CellIndex(BoardColumns - 1, i))] = ceWall;
-    }
+    RoundWithWalls(ground);
     auto freeCell = [&]() -> int {
         for (int tries = 0; tries < 1000; ++tries) {
             const int x = 1 + pick(BoardColumns - 2), y = 1 + pick(BoardRows - 2);
@@ -132,7 +127,7 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
         const int tx = sx + DeltaX(d), ty = sy + DeltaY(d); // where it steps to
         if (!Inside(sx, sy) || !Inside(tx, ty))
             continue;
-        BoardCells board = BoardOf(ground, boxes);
+        BoardCells board = BoardFromBoxCells(ground, boxes);
         const int stand = CellIndex(sx, sy), to = CellIndex(tx, ty);
         const auto blocked = [&](int cell) {
             const CellCode c = board[std::size_t(cell)];
@@ -152,19 +147,19 @@ std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings)
         std::vector<int> pulled = boxes;
         pulled[b] = stand;
         PlayState state;
-        state.board = BoardOf(ground, pulled);
+        state.board = BoardFromBoxCells(ground, pulled);
         state.playerX = tx;
         state.playerY = ty;
         if (!ApplyMove(state, Opposite(d)).stepped || state.board != board)
             continue;
         // The player must also be able to stand where the pull left it.
-        if (!MayMoveInto(BoardOf(ground, pulled)[std::size_t(to)], d))
+        if (!MayMoveInto(BoardFromBoxCells(ground, pulled)[std::size_t(to)], d))
             continue;
         boxes = pulled;
         player = to;
         ++made;
     }
-    BoardCells cells = BoardOf(ground, boxes);
+    BoardCells cells = BoardFromBoxCells(ground, boxes);
     // A level file has no character for a box on a one-way tile.
     if (std::any_of(cells.begin(), cells.end(), IsBoxOnOneWay))
         return std::nullopt;

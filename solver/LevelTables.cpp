@@ -1,6 +1,7 @@
 // The level's tables: made once per check from the cells and the rules of play.
 #include "solver/LevelTables.h"
 
+#include "levelfile/LevelFile.h"
 #include "levelfile/Words.h"
 
 #include <vector>
@@ -13,13 +14,14 @@ namespace {
 // it; false and the reason for a level that cannot be played.
 bool SplitLevel(const BoardCells& cells, int playerCell, LevelTables& level, Position& start, std::string& remark)
 {
-    int players = playerCell >= 0 ? 1 : 0, player = playerCell, goals = 0;
+    // The player as the game starts it: the last player cell.
+    const GameBoard game = GameBoardOf(cells);
+    const int players = (playerCell >= 0 ? 1 : 0) + game.playerCells;
+    const int player = game.hasPlayer ? CellIndex(game.playerX, game.playerY) : playerCell;
+    int goals = 0;
     for (int cell = 0; cell < CellCount; ++cell) {
         const CellCode c = cells[std::size_t(cell)];
-        if (c == cePlayer) {
-            ++players;
-            player = cell;
-        } else if (HoldsBox(c)) {
+        if (HoldsBox(c)) {
             SetBox(start, cell, true);
             ++level.boxCount;
             goals += c == ceGoal;
@@ -149,13 +151,6 @@ bool MakeLevelTables(const BoardCells& cells, int playerCell, LevelTables& level
     MakePushTables(level);
     MakeStepTables(level);
     return true;
-}
-
-BoardCells BoardOf(const LevelTables& level, const Position& position)
-{
-    BoardCells board = level.cells;
-    ForEachBox(position, [&](int cell) { board[std::size_t(cell)] = BoxOn(level.cells[std::size_t(cell)]); });
-    return board;
 }
 
 bool RulesPushOneBox(const BoardCells& cells, int from, Direction d)

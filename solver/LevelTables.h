@@ -74,7 +74,21 @@ bool MakeLevelTables(const BoardCells& cells, int playerCell, LevelTables& level
 
 // The board as the rules see it: the boxes of the position put back onto
 // their cells.
-BoardCells BoardOf(const LevelTables& level, const Position& position);
+// The board the rules play on: the static cells (ground) with a box on each
+// cell that forEachBox hands to the function it is given (a box on an aim
+// becomes a goal, on a one-way tile that tile's box code).
+template <typename ForEachBoxCell>
+BoardCells BoardWithBoxes(const BoardCells& ground, ForEachBoxCell forEachBox)
+{
+    BoardCells board = ground;
+    forEachBox([&](int cell) { board[std::size_t(cell)] = BoxOn(ground[std::size_t(cell)]); });
+    return board;
+}
+// That board for a position of the search.
+inline BoardCells BoardOf(const LevelTables& level, const Position& position)
+{
+    return BoardWithBoxes(level.cells, [&](const auto& put) { ForEachBox(position, put); });
+}
 
 // Whether the rules let a box on `from` be pushed in direction d on the
 // board `cells` (walls, floor, aims and one-way tiles only) holding that one

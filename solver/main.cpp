@@ -45,7 +45,7 @@ namespace {
 constexpr int UsageExitCode = 4;
 
 constexpr const char* Usage =
-    "usage: quorvane_tamblox_solve [--force] [--] LEVEL.qulev [LOG.qulog] %s\n"
+    "usage: quorvane_tamblox_solve [--force] [--] LEVEL%s [LOG%s] %s\n"
     "       quorvane_tamblox_solve --all DIR [--jobs N] %s\n"
     "       quorvane_tamblox_solve --help | --version\n";
 
@@ -108,9 +108,7 @@ int CheckOne(const std::string& levelPath, const std::string& logPath, const Sol
     std::printf("%zu states searched, %.3f s, %.1f MB\n", result.states, result.seconds,
                 double(result.peakBytes) / (1 << 20));
     if (result.verdict == Verdict::Solved && !logPath.empty()) {
-        TextLines words;
-        for (Direction d : result.moves)
-            words.emplace_back(MoveWord(d));
+        const TextLines words = MoveWords(result.moves);
         try {
             // Looked at again as it is written: a link or a file may have
             // been put there while the search ran.
@@ -142,11 +140,8 @@ int CheckAll(const std::string& directory, SolverLimits limits, unsigned jobs)
     for (std::filesystem::directory_iterator entry(directory, failed), end; !failed && entry != end;
          entry.increment(failed)) {
         const std::string name = entry->path().filename().string();
-        std::string extension = ExtensionOf(name);
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
         std::error_code unreadable;
-        if (!name.empty() && name.front() != '.' && extension == ".qulev" && !entry->is_regular_file(unreadable))
+        if (!name.empty() && name.front() != '.' && HasLevelFileExtension(name) && !entry->is_regular_file(unreadable))
             ++leftOut;
     }
     // The memory limit holds for all the searches together.
@@ -206,8 +201,8 @@ int CheckAll(const std::string& directory, SolverLimits limits, unsigned jobs)
                 "%.2f s in all, slowest %.3f s\n",
                 names.size(), counts[0], counts[1], counts[4], counts[2], counts[3], total, slowest);
     if (leftOut > 0)
-        std::printf("%zu more named *.qulev left out: no regular file (a directory, a pipe, a link to nothing)\n",
-                    leftOut);
+        std::printf("%zu more named *%s left out: no regular file (a directory, a pipe, a link to nothing)\n",
+                    leftOut, LevelFileExtension.c_str());
     return worst;
 }
 
@@ -226,7 +221,7 @@ int main(int argc, char* argv[])
         if (TakeEndOfOptions(arg, optionsEnded, positional))
             continue;
         if (arg == "--help") {
-            std::printf(Usage, LimitOptionsUsage, LimitOptionsUsage);
+            std::printf(Usage, LevelFileExtension.c_str(), PlayLogFileExtension.c_str(), LimitOptionsUsage, LimitOptionsUsage);
             return 0;
         }
         if (arg == "--version") {
@@ -262,6 +257,6 @@ int main(int argc, char* argv[])
                                         : "an empty file name";
     }
     std::fprintf(stderr, "quorvane_tamblox_solve: %s\n", error.c_str());
-    std::fprintf(stderr, Usage, LimitOptionsUsage, LimitOptionsUsage);
+    std::fprintf(stderr, Usage, LevelFileExtension.c_str(), PlayLogFileExtension.c_str(), LimitOptionsUsage, LimitOptionsUsage);
     return UsageExitCode;
 }

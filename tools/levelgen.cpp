@@ -13,6 +13,7 @@
 // `levelgen --boxes 6 --one-way OUTDIR 1 123`.
 #include "levelfile/CommandLine.h"
 #include "levelfile/LevelFile.h"
+#include "levelfile/Paths.h"
 #include "levelfile/TextLines.h"
 #include "solver/LevelGenerator.h"
 
@@ -104,8 +105,9 @@ int main(int argc, char* argv[])
     int status = 0;
     ForEachGeneratedLevel(std::uint32_t(*seed), settingsOf, [&](const GeneratedLevel& level) {
         const int made = level.index + 1;
-        char name[64];
-        std::snprintf(name, sizeof name, "gen%04d.qulev", made);
+        char number[16];
+        std::snprintf(number, sizeof number, "gen%04d", made);
+        const std::string name = number + LevelFileExtension;
         const std::string title = "Generated " + std::to_string(made) + " (seed " + std::to_string(level.seed) + ")";
         try {
             // A set made again replaces its files; a link there is refused.
