@@ -232,5 +232,5 @@ void TformLevel::SaveSolution(const std::vector<Direction>& moves)
         return;
     const TextLines words = MoveWords(moves);
     // Never through a link, never over the level itself.
-    WriteOwnTextFile(*path, BuildPlayLogLines(LevelPath, words), true, LevelPath);
+    WriteOwnTextFile(*path, BuildPlayLogLines(LevelPath, words), OnExisting::ReplaceFile, LevelPath);
 }

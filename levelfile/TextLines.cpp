@@ -297,7 +297,7 @@ std::string DirectoryOf(const std::string& path)
 
 } // namespace
 
-std::optional<std::string> OwnTextFileRefusal(const std::string& path, bool replace, const std::string& keep)
+std::optional<std::string> OwnTextFileRefusal(const std::string& path, OnExisting existing, const std::string& keep)
 {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
@@ -311,23 +311,28 @@ std::optional<std::string> OwnTextFileRefusal(const std::string& path, bool repl
             return SystemReason(errno);
         return std::nullopt;
     }
-    if (S_ISLNK(info.st_mode))
-        return std::string(IsALinkReason);
     struct stat kept {};
     if (!keep.empty() && ::stat(keep.c_str(), &kept) == 0 && kept.st_dev == info.st_dev && kept.st_ino == info.st_ino)
         return std::string(IsTheKeptFileReason);
+    if (S_ISLNK(info.st_mode) && existing != OnExisting::ReplaceEntry)
+        return std::string(IsALinkReason);
+    if (existing == OnExisting::Keep)
+        return std::string(ExistsReason);
     if (S_ISDIR(info.st_mode))
         return SystemReason(EISDIR);
+    if (existing == OnExisting::ReplaceEntry)
+        return std::nullopt;
     if (!S_ISREG(info.st_mode))
         return std::string(NotARegularFileReason);
-    if (!replace)
-        return std::string(ExistsReason);
     return std::nullopt;
 }
 
-void WriteOwnTextFile(const std::string& path, const TextLines& lines, bool replace, const std::string& keep)
+bool WriteOwnTextFile(const std::string& path, const TextLines& lines, OnExisting existing, const std::string& keep)
 {
-    if (const std::optional<std::string> why = OwnTextFileRefusal(path, replace, keep))
+    struct stat there {};
+    if (existing == OnExisting::Keep && ::lstat(path.c_str(), &there) == 0)
+        return false; // whatever it is, it stays
+    if (const std::optional<std::string> why = OwnTextFileRefusal(path, existing, keep))
         throw PlatformError(FileCreateErrorText(path, *why));
     const std::string text = JoinTextLines(lines);
     std::string temp = path.substr(0, NameStart(path)) + "." + FileNameOf(path) + ".XXXXXX";
@@ -343,7 +348,7 @@ void WriteOwnTextFile(const std::string& path, const TextLines& lines, bool repl
     };
     if (!WriteAll(fd.get(), text) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0)
         fail(errno);
-    if (!replace) {
+    if (existing == OnExisting::Keep) {
         // Nothing at all may have taken the name meanwhile.
         int done = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
         if (done != 0 && errno == EINVAL) {
@@ -352,16 +357,21 @@ void WriteOwnTextFile(const std::string& path, const TextLines& lines, bool repl
             if (done == 0)
                 ::unlink(temp.c_str());
         }
-        if (done != 0)
-            fail(errno, errno == EEXIST ? std::string(ExistsReason) : std::string());
-        return;
+        if (done == 0)
+            return true;
+        if (errno == EEXIST) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+        fail(errno);
     }
     // Looked at again right before the rename, which replaces the entry
     // itself whatever it has become since.
-    if (const std::optional<std::string> why = OwnTextFileRefusal(path, replace, keep))
+    if (const std::optional<std::string> why = OwnTextFileRefusal(path, existing, keep))
         fail(0, *why);
     if (::rename(temp.c_str(), path.c_str()) != 0)
         fail(errno);
+    return true;
 }
 
 bool WriteNewTextFile(const std::string& path, const TextLines& lines)

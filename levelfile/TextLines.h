@@ -68,20 +68,26 @@ std::string JoinTextLines(const TextLines& lines);
 // with the file-create text on failure.
 void WriteTextLines(const std::string& path, const TextLines& lines, const std::string& keep = {});
 
+// What a file written as one of its own does with what is at its name.
+enum class OnExisting {
+    Keep,         // anything there (a link included) is kept: nothing written
+    ReplaceFile,  // a regular file is replaced; a link, a directory, a device is refused
+    ReplaceEntry, // whatever is there but a directory is replaced itself, a link too
+};
+
 // Writes the lines as a file of its own at `path`, by one rename of a whole
 // temporary file beside it: a symbolic link at that name is never written
-// through, not even one planted while the lines were being made. An
-// existing entry is refused unless `replace` is set, and then only a
-// regular file that is not the file `keep` names (a play log never goes
-// over its level): a link, a directory, a device or that file is refused
-// with a reason. A link planted after that look is replaced itself, never
-// what it points to. Throws PlatformError with the file-create text.
-void WriteOwnTextFile(const std::string& path, const TextLines& lines, bool replace, const std::string& keep = {});
+// through, not even one planted while the lines were being made, and the
+// file `keep` names (a play log's level) never replaced. With Keep: false,
+// and nothing written, when anything has that name. A link planted after
+// the last look is replaced itself, never what it points to. Throws
+// PlatformError with the file-create text and the reason otherwise.
+bool WriteOwnTextFile(const std::string& path, const TextLines& lines, OnExisting existing, const std::string& keep = {});
 
 // Why WriteOwnTextFile would refuse `path` now, or nothing: the same looks,
 // made before the lines exist (a command that works long for them says so
-// first). A missing directory is a reason too.
-std::optional<std::string> OwnTextFileRefusal(const std::string& path, bool replace, const std::string& keep = {});
+// first). A missing directory is a reason too, and with Keep anything there.
+std::optional<std::string> OwnTextFileRefusal(const std::string& path, OnExisting existing, const std::string& keep = {});
 
 // Reasons of WriteOwnTextFile, for callers that say them in their own words.
 inline constexpr const char* IsALinkReason = "is a symbolic link, which is never written through";

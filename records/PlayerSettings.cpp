@@ -56,7 +56,7 @@ void WritePlayerSettings(const std::string& directory, const PlayerSettings& set
     }
     WriteOwnTextFile(path, {Header, std::string("marks=") + (settings.marks ? "1" : "0"),
                             "zoom=" + std::to_string(settings.zoom)},
-                     true);
+                     OnExisting::ReplaceFile);
 }
 
 } // namespace tamblox

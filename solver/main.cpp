@@ -18,6 +18,7 @@
 // summary; the exit code is the worst of the levels'.
 #include "rules/Moves.h"
 #include "rules/PlayLogLines.h"
+#include "levelfile/Errors.h"
 #include "levelfile/LevelFile.h"
 #include "levelfile/Paths.h"
 #include "solver/Batch.h"
@@ -84,7 +85,8 @@ bool ReadLevel(const std::string& path, BoardCells& cells)
 // only with --force, and its directory must be there to take it.
 std::optional<std::string> LogRefused(const std::string& levelPath, const std::string& logPath, bool force)
 {
-    std::optional<std::string> why = OwnTextFileRefusal(logPath, force, levelPath);
+    std::optional<std::string> why =
+        OwnTextFileRefusal(logPath, force ? OnExisting::ReplaceFile : OnExisting::Keep, levelPath);
     if (why && *why == ExistsReason)
         *why += " (--force replaces it)";
     return why;
@@ -112,7 +114,9 @@ int CheckOne(const std::string& levelPath, const std::string& logPath, const Sol
         try {
             // Looked at again as it is written: a link or a file may have
             // been put there while the search ran.
-            WriteOwnTextFile(logPath, BuildPlayLogLines(levelPath, words), force, levelPath);
+            if (!WriteOwnTextFile(logPath, BuildPlayLogLines(levelPath, words),
+                                  force ? OnExisting::ReplaceFile : OnExisting::Keep, levelPath))
+                throw PlatformError(FileCreateErrorText(logPath, std::string(ExistsReason) + " (--force replaces it)"));
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", Printable(error.what()).c_str());
             return 3;

@@ -27,6 +27,7 @@
 // OUTDIR cannot be used, the collection holds too many levels or a file
 // could not be written; 2 for a wrong command line.
 #include "levelfile/LevelFile.h"
+#include "levelfile/Paths.h"
 #include "levelfile/PlainNotation.h"
 #include "solver/Batch.h"
 #include "solver/Options.h"
@@ -168,55 +169,32 @@ std::optional<Options> ParseCommandLine(int argc, char* argv[], std::string& err
     return options;
 }
 
-// The output directory, made if need be and opened; -1 and the reason when
-// it cannot be used.
-int OpenOutputDirectory(const std::string& path, std::string& reason)
+// Whether the output directory can be used, made if need be; the reason
+// when not.
+bool UseOutputDirectory(const std::string& path, std::string& reason)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
         reason = "is no directory";
-        return -1;
+        return false;
     }
     std::error_code failed;
     std::filesystem::create_directories(path, failed);
     if (failed) {
         reason = "cannot be made: " + failed.message();
-        return -1;
+        return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = errno == ENOTDIR ? "is no directory" : std::strerror(errno);
-        return -1;
-    }
-    if (::faccessat(fd, ".", W_OK | X_OK, 0) != 0) {
-        reason = std::string("cannot be written: ") + std::strerror(errno);
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        reason = errno == ENOTDIR ? "is no directory" : std::string("cannot be written: ") + std::strerror(errno);
+        return false;
     }
     return true;
 }
 
-enum class WriteOutcome { Written, Same, Exists, Failed };
-
-// Whether the regular file `name` of the directory (not a link) holds
-// exactly these bytes.
-bool HoldsTheSame(int directory, const std::string& name, const std::string& bytes)
+// Whether the regular file at `path` (not a link) holds exactly these bytes.
+bool HoldsTheSame(const std::string& path, const std::string& bytes)
 {
-    const int fd = ::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info {};
@@ -237,45 +215,208 @@ bool HoldsTheSame(int directory, const std::string& name, const std::string& byt
     return content == bytes;
 }
 
-// Writes a new file `name` in the directory: never through a symbolic link
-// at that name, and over an existing entry only when `replace` is set (then
-// through a temporary file in the same directory and one rename, which
-// replaces the entry itself, a link included, never what it points to).
-WriteOutcome WriteLevelFile(int directory, const std::string& name, const std::string& bytes, bool replace,
-                            std::string& reason)
+enum class WriteOutcome { Written, Same, Exists, Failed };
+
+// Writes a level file: one that holds the same level already is left as it
+// is; another is replaced only with --force (the entry itself, a link too,
+// never what it points to); a link is never written through.
+WriteOutcome WriteLevelFile(const std::string& path, const TextLines& lines, bool replace, std::string& reason)
 {
-    std::string target = name;
-    int fd = ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        if (HoldsTheSame(directory, name, bytes))
-            return WriteOutcome::Same;
-        if (!replace)
-            return WriteOutcome::Exists;
-        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-            target = "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-            fd = ::openat(directory, target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd < 0 && errno != EEXIST)
-                break;
+    if (HoldsTheSame(path, JoinTextLines(lines)))
+        return WriteOutcome::Same;
+    try {
+        return WriteOwnTextFile(path, lines, replace ? OnExisting::ReplaceEntry : OnExisting::Keep)
+                   ? WriteOutcome::Written
+                   : WriteOutcome::Exists;
+    } catch (const std::exception& failure) {
+        reason = Printable(failure.what());
+        return WriteOutcome::Failed;
+    }
+}
+
+// What the summary counts.
+struct Counts {
+    int levels = 0, written = 0, skipped = 0, same = 0, existing = 0, failed = 0;
+    int checked = 0, solved = 0, unchecked = 0, stopped = 0;
+};
+
+// A level's line, and its cells where it is to be checked.
+struct Row {
+    std::string line;
+    std::optional<BoardCells> check;
+};
+
+// Refuses a collection of more levels or files than the options allow,
+// before anything is written; the count stops past the limit, so that a
+// file of millions of tiny maps is refused at once.
+bool RefusedAsTooLarge(const std::string& text, const Options& options)
+{
+    std::size_t fitting = 0, levels = 0;
+    ForEachPlainLevel(text, [&](PlainLevel&& level) {
+        std::string problem;
+        fitting += PlainLevelToBoard(level, problem).has_value();
+        return ++levels <= options.maxLevels;
+    });
+    if (levels > options.maxLevels) {
+        std::fprintf(stderr,
+                     "quorvane_tamblox_convert: the collection holds more than %llu levels (--max-levels); nothing "
+                     "was written\n",
+                     static_cast<unsigned long long>(options.maxLevels));
+        return true;
+    }
+    if (fitting > options.maxFiles) {
+        std::fprintf(stderr,
+                     "quorvane_tamblox_convert: the collection would make %zu level files, more than %llu "
+                     "(--max-files); nothing was written\n",
+                     fitting, static_cast<unsigned long long>(options.maxFiles));
+        return true;
+    }
+    return false;
+}
+
+// The board a level of the collection is written with, or nothing and why.
+std::optional<PlainBoard> BoardToWrite(const PlainLevel& level, const Options& options, std::string& problem)
+{
+    std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
+    // A level file has no player on an aim: the level would lose that
+    // aim, and be another puzzle.
+    if (board && board->lostAims > 0 && !options.playerOnAimAsPlayer) {
+        board.reset();
+        problem = "the player stands on an aim (\"+\"), which a level file cannot hold; written with the player "
+                  "on floor it would be another puzzle (--player-on-aim-as-player writes it so)";
+    }
+    if (board && !options.topLeft)
+        CentreOnBoard(*board);
+    return board;
+}
+
+// Every level written (or skipped, and why), in the collection's order.
+// Without checks each line is said at once, so that memory stays small
+// however many levels the collection holds; with them the rows are kept
+// for the checks.
+std::vector<Row> WriteLevels(const std::string& text, const Options& options, Counts& counts)
+{
+    std::vector<Row> rows;
+    auto add = [&](Row&& row) {
+        if (options.check) {
+            rows.push_back(std::move(row));
+        } else {
+            std::printf("%s\n", row.line.c_str());
+            std::fflush(stdout);
         }
-    }
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return WriteOutcome::Failed;
-    }
-    const bool written = WriteAll(fd, bytes);
-    const int savedErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        reason = std::strerror(written ? errno : savedErrno);
-        ::unlinkat(directory, target.c_str(), 0);
-        return WriteOutcome::Failed;
-    }
-    if (target != name && ::renameat(directory, target.c_str(), directory, name.c_str()) != 0) {
-        reason = std::strerror(errno);
-        ::unlinkat(directory, target.c_str(), 0);
-        return WriteOutcome::Failed;
-    }
-    return WriteOutcome::Written;
+    };
+    ForEachPlainLevel(text, [&](PlainLevel&& level) {
+        if (interrupted)
+            return false;
+        const std::string number = std::to_string(++counts.levels);
+        std::string problem;
+        const std::optional<PlainBoard> board = BoardToWrite(level, options, problem);
+        if (!board) {
+            add({number + " (line " + std::to_string(level.firstLine) + "): skipped: " + problem, std::nullopt});
+            ++counts.skipped;
+            return true;
+        }
+        const std::string name = CollectionFileName(counts.levels, level.title);
+        const TextLines lines = BuildLevelLines(level.title, DefaultLevelColors[0], DefaultLevelColors[1],
+                                                DefaultLevelColors[2], board->cells);
+        const std::optional<BoardCells> check = options.check ? std::optional<BoardCells>(board->cells) : std::nullopt;
+        std::string why;
+        switch (WriteLevelFile(WithTrailingSlash(options.outDir) + name, lines, options.force, why)) {
+        case WriteOutcome::Exists:
+            add({number + ": skipped: " + Printable(name) + " already exists (--force replaces it)", std::nullopt});
+            ++counts.existing;
+            return true;
+        case WriteOutcome::Same:
+            add({number + ": " + Printable(name) + " (already there, the same level)", check});
+            ++counts.same;
+            return true;
+        case WriteOutcome::Failed:
+            add({number + ": " + Printable(name) + ": cannot be written: " + why, std::nullopt});
+            ++counts.failed;
+            return true;
+        case WriteOutcome::Written:
+            break;
+        }
+        ++counts.written;
+        std::string line = number + ": " + Printable(name);
+        if (level.titleCut)
+            line += " (the title was cut to its first " + std::to_string(PlainTitleLimit) + " bytes)";
+        if (board->lostAims > 0)
+            line += " (the player stood on an aim; that aim is lost: another puzzle)";
+        add({line, check});
+        return true;
+    });
+    return rows;
+}
+
+// The checks of the rows on the threads asked for, each line said in the
+// collection's order as soon as it and those before it are done; the
+// memory limit holds for all the searches together.
+void CheckRows(const std::vector<Row>& rows, Options& options, std::chrono::steady_clock::time_point deadline,
+               Counts& counts)
+{
+    MemoryBudget memory(options.limits.maxMemoryBytes);
+    if (options.jobs > 1)
+        options.limits.sharedMemory = &memory;
+    std::vector<char> timeUsedUp(rows.size(), 0);
+    auto check = [&](std::size_t i) {
+        SolveResult result;
+        if (!rows[i].check)
+            return result;
+        if (interrupted) {
+            result.verdict = Verdict::Cancelled;
+            return result;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            timeUsedUp[i] = 1;
+            return result;
+        }
+        SolverLimits limits = options.limits;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        if (left < limits.maxTime)
+            limits.maxTime = std::max(left, std::chrono::milliseconds(1));
+        return SolveLevel(*rows[i].check, limits, &interrupted);
+    };
+    auto answer = [&](std::size_t i, const SolveResult& result) {
+        std::string line = rows[i].line;
+        if (timeUsedUp[i]) {
+            line += ": not checked (the total time was used up)";
+            ++counts.unchecked;
+        } else if (rows[i].check && result.verdict == Verdict::Cancelled) {
+            line += ": not checked (interrupted)";
+            ++counts.stopped;
+        } else if (rows[i].check) {
+            ++counts.checked;
+            counts.solved += result.verdict == Verdict::Solved;
+            line += ": " + VerdictText(result);
+        }
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    CheckInOrder(rows.size(), options.jobs, check, answer);
+    options.limits.sharedMemory = nullptr;
+}
+
+void PrintSummary(const Counts& counts, bool checked, double seconds)
+{
+    std::printf("%d levels: %d written, %d skipped", counts.levels, counts.written, counts.skipped);
+    if (counts.same)
+        std::printf(", %d already there as they are", counts.same);
+    if (counts.existing)
+        std::printf(", %d not written as their files exist", counts.existing);
+    if (counts.failed)
+        std::printf(", %d could not be written", counts.failed);
+    if (checked)
+        std::printf("; %d checked, %d of them solvable", counts.checked, counts.solved);
+    if (counts.unchecked)
+        std::printf(", %d not checked (the total time was used up)", counts.unchecked);
+    if (counts.stopped)
+        std::printf(", %d not checked (interrupted)", counts.stopped);
+    if (interrupted)
+        std::printf("; interrupted");
+    std::printf("; %.1f s\n", seconds);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -302,33 +443,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", Printable(failure.what()).c_str());
         return 1;
     }
-
-    // How many levels the collection holds and how many files it makes,
-    // before any is written; the count stops past the limit, so that a file
-    // of millions of tiny maps is refused at once.
-    std::size_t fitting = 0, levels = 0;
-    ForEachPlainLevel(text, [&](PlainLevel&& level) {
-        std::string problem;
-        fitting += PlainLevelToBoard(level, problem).has_value();
-        return ++levels <= options->maxLevels;
-    });
-    if (levels > options->maxLevels) {
-        std::fprintf(stderr,
-                     "quorvane_tamblox_convert: the collection holds more than %llu levels (--max-levels); nothing "
-                     "was written\n",
-                     static_cast<unsigned long long>(options->maxLevels));
+    if (RefusedAsTooLarge(text, *options))
         return 1;
-    }
-    if (fitting > options->maxFiles) {
-        std::fprintf(stderr,
-                     "quorvane_tamblox_convert: the collection would make %zu level files, more than %llu "
-                     "(--max-files); nothing was written\n",
-                     fitting, static_cast<unsigned long long>(options->maxFiles));
-        return 1;
-    }
     std::string reason;
-    const int directory = OpenOutputDirectory(options->outDir, reason);
-    if (directory < 0) {
+    if (!UseOutputDirectory(options->outDir, reason)) {
         std::fprintf(stderr, "quorvane_tamblox_convert: %s: %s\n", Printable(options->outDir).c_str(), reason.c_str());
         return 1;
     }
@@ -338,143 +456,12 @@ int main(int argc, char* argv[])
                               ? started + std::chrono::milliseconds(std::llround(*options->totalSeconds * 1000))
                               : std::chrono::steady_clock::time_point::max();
     CatchInterrupts();
-    int number = 0, written = 0, skipped = 0, same = 0, existing = 0, checked = 0, solved = 0, unchecked = 0,
-        stopped = 0, failed = 0;
-    // Every level's line, and the cells of those to check: the files are
-    // written first, then the checks run on all threads, and the lines are
-    // printed in the collection's order.
-    struct Row {
-        std::string line;
-        std::optional<BoardCells> check;
-    };
-    std::vector<Row> rows;
-    // Without checks each line is said at once, so that memory stays small
-    // however many levels the collection holds.
-    auto add = [&](Row&& row) {
-        if (options->check) {
-            rows.push_back(std::move(row));
-        } else {
-            std::printf("%s\n", row.line.c_str());
-            std::fflush(stdout);
-        }
-    };
-    ForEachPlainLevel(text, [&](PlainLevel&& level) {
-        if (interrupted)
-            return false;
-        ++number;
-        std::string problem;
-        std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
-        // A level file has no player on an aim: the level would lose that
-        // aim, and be another puzzle.
-        if (board && board->lostAims > 0 && !options->playerOnAimAsPlayer) {
-            board.reset();
-            problem = "the player stands on an aim (\"+\"), which a level file cannot hold; written with the player "
-                      "on floor it would be another puzzle (--player-on-aim-as-player writes it so)";
-        }
-        if (board && !options->topLeft)
-            CentreOnBoard(*board);
-        if (!board) {
-            add({std::to_string(number) + " (line " + std::to_string(level.firstLine) + "): skipped: "
-                                + problem,
-                            std::nullopt});
-            ++skipped;
-            return true;
-        }
-        const std::string name = CollectionFileName(number, level.title);
-        const std::string bytes = JoinTextLines(BuildLevelLines(level.title, DefaultLevelColors[0],
-                                                                DefaultLevelColors[1], DefaultLevelColors[2],
-                                                                board->cells));
-        std::string why;
-        switch (WriteLevelFile(directory, name, bytes, options->force, why)) {
-        case WriteOutcome::Exists:
-            add({std::to_string(number) + ": skipped: " + Printable(name)
-                                + " already exists (--force replaces it)",
-                            std::nullopt});
-            ++existing;
-            return true;
-        case WriteOutcome::Same:
-            ++same;
-            add({std::to_string(number) + ": " + Printable(name) + " (already there, the same level)",
-                            options->check ? std::optional<BoardCells>(board->cells) : std::nullopt});
-            return true;
-        case WriteOutcome::Failed:
-            add({std::to_string(number) + ": " + Printable(name) + ": cannot be written: " + why,
-                            std::nullopt});
-            ++failed;
-            return true;
-        case WriteOutcome::Written:
-            break;
-        }
-        ++written;
-        std::string line = std::to_string(number) + ": " + Printable(name);
-        if (level.titleCut)
-            line += " (the title was cut to its first " + std::to_string(PlainTitleLimit) + " bytes)";
-        if (board->lostAims > 0)
-            line += " (the player stood on an aim; that aim is lost: another puzzle)";
-        add({line, options->check ? std::optional<BoardCells>(board->cells) : std::nullopt});
-        return true;
-    });
-    // The memory limit holds for all the searches together.
-    MemoryBudget memory(options->limits.maxMemoryBytes);
-    if (options->jobs > 1)
-        options->limits.sharedMemory = &memory;
-    std::vector<char> timeUsedUp(rows.size(), 0);
-    auto check = [&](std::size_t i) {
-        SolveResult result;
-        if (!rows[i].check)
-            return result;
-        if (interrupted) {
-            result.verdict = Verdict::Cancelled;
-            return result;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            timeUsedUp[i] = 1;
-            return result;
-        }
-        SolverLimits limits = options->limits;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        if (left < limits.maxTime)
-            limits.maxTime = std::max(left, std::chrono::milliseconds(1));
-        return SolveLevel(*rows[i].check, limits, &interrupted);
-    };
-    auto answer = [&](std::size_t i, const SolveResult& result) {
-        std::string line = rows[i].line;
-        if (timeUsedUp[i]) {
-            line += ": not checked (the total time was used up)";
-            ++unchecked;
-        } else if (rows[i].check && result.verdict == Verdict::Cancelled) {
-            line += ": not checked (interrupted)";
-            ++stopped;
-        } else if (rows[i].check) {
-            ++checked;
-            solved += result.verdict == Verdict::Solved;
-            line += ": " + VerdictText(result);
-        }
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    };
-    CheckInOrder(rows.size(), options->jobs, check, answer);
-    ::close(directory);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%d levels: %d written, %d skipped", number, written, skipped);
-    if (same)
-        std::printf(", %d already there as they are", same);
-    if (existing)
-        std::printf(", %d not written as their files exist", existing);
-    if (failed)
-        std::printf(", %d could not be written", failed);
-    if (options->check)
-        std::printf("; %d checked, %d of them solvable", checked, solved);
-    if (unchecked)
-        std::printf(", %d not checked (the total time was used up)", unchecked);
-    if (stopped)
-        std::printf(", %d not checked (interrupted)", stopped);
-    if (interrupted)
-        std::printf("; interrupted");
-    std::printf("; %.1f s\n", seconds);
-    std::fflush(stdout);
+    Counts counts;
+    // The files are written first, then the checks run on all threads.
+    const std::vector<Row> rows = WriteLevels(text, *options, counts);
+    CheckRows(rows, *options, deadline, counts);
+    PrintSummary(counts, options->check, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     if (interrupted)
         return 128 + int(interruptSignal);
-    return failed ? 1 : 0;
+    return counts.failed ? 1 : 0;
 }

@@ -114,7 +114,7 @@ int main(int argc, char* argv[])
             WriteOwnTextFile(outdir + "/" + name,
                              BuildLevelLines(title, DefaultLevelColors[0], DefaultLevelColors[1], DefaultLevelColors[2],
                                              level.cells),
-                             true);
+                             OnExisting::ReplaceFile);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "levelgen: %s\n", Printable(error.what()).c_str());
             status = 1;
