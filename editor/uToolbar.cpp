@@ -85,6 +85,13 @@ void TformToolbar::CreateControls()
     // An edited title counts as a change once the field is left.
     connect(editTitle, &QLineEdit::editingFinished, this, [this] { ChangeOfLevel([] {}); });
 
+    CreateObjects();
+    CreateColours();
+}
+
+// The nine objects, each a picture and a radio button.
+void TformToolbar::CreateObjects()
+{
     labelObjects = new QLabel(QStringLiteral("Objects:"), panelMenu);
     labelObjects->move(10, 72);
     labelObjects->adjustSize();
@@ -117,7 +124,11 @@ void TformToolbar::CreateControls()
         connect(image, &PaletteImage::Clicked, this, [this, click = clicks[i]] { RunHandler([&] { (this->*click)(); }); });
     }
     radioButtonW->setChecked(true);
+}
 
+// The three colours, each a swatch and a box that switches it on.
+void TformToolbar::CreateColours()
+{
     Label1 = new QLabel(QStringLiteral("Colors:"), panelMenu);
     Label1->move(10, 272);
     Label1->adjustSize();

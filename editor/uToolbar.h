@@ -125,6 +125,8 @@ private:
     std::array<QCheckBox*, 3> switches_{};
 
     void CreateControls();
+    void CreateObjects();
+    void CreateColours();
     // Runs a handler as one change of the level being edited (undo); its
     // error is reported.
     void ChangeOfLevel(const std::function<void()>& handler);

@@ -18,25 +18,12 @@
 
 using namespace tamblox;
 
-HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir, QWidget* parent)
-    : QDialog(parent)
+namespace {
+
+// The help before the pictures of the one-way tiles: the goal, the keys, the tiles.
+QStringList FirstSections()
 {
-    setWindowTitle(QStringLiteral("Quorvane - Tamblox - Help"));
-    setAccessibleName(windowTitle());
-    UseWindowFont(this);
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    // A paragraph of rich text, and the same as plain text for Text().
-    auto paragraph = [&](const QString& html) {
-        auto* label = new QLabel(html, content);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(label);
-        text_ += QTextDocumentFragment::fromHtml(html).toPlainText() + QLatin1Char('\n');
-    };
-    const QString records = recordsDir.empty() ? QStringLiteral("nowhere: no home directory is known")
-                                               : FromLocalPath(recordsDir);
-    const QStringList sections = {
+    return {
         QStringLiteral("<b>The goal</b><br>Push every box onto a red aim. A box moves one cell when you walk into "
                        "it and the cell behind it is free; it can only be pushed, never pulled. The level is won "
                        "when every aim carries a box."),
@@ -56,9 +43,11 @@ HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir
         QStringLiteral("<b>One-way tiles</b><br>A blue tile with an arrow may be entered, left and crossed only "
                        "in the way of its arrow, by you and by a box alike:"),
     };
-    for (const QString& section : sections)
-        paragraph(section);
-    // The four tiles as the game draws them.
+}
+
+// The four one-way tiles as the game draws them, each with its way.
+QGridLayout* OneWayTiles(const std::string& dataDir, QWidget* content)
+{
     auto* tiles = new QGridLayout;
     const char* ways[] = {"right", "left", "up", "down"};
     for (int d = 0; d < 4; ++d) {
@@ -81,8 +70,13 @@ HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir
         tiles->addWidget(image, 0, d, Qt::AlignHCenter);
         tiles->addWidget(new QLabel(QLatin1String(ways[d]), content), 1, d, Qt::AlignHCenter);
     }
-    layout->addLayout(tiles);
-    const QStringList more = {
+    return tiles;
+}
+
+// The help after the pictures: the hint, the records and where they are kept.
+QStringList LastSections(const QString& records)
+{
+    return {
         QStringLiteral("<b>The hint</b><br>H asks the level checker about the position on the board. Where the "
                        "level can still be won, you make the first move of a solution with the fewest moves from "
                        "there: an ordinary step, counted and taken back like any other. Where it cannot, a box "
@@ -97,7 +91,32 @@ HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir
             .arg(records.toHtmlEscaped(), QString::fromUtf8(RecordBook::FileName).toHtmlEscaped(),
                  QString::fromUtf8(RecordBook::LogsFolder).toHtmlEscaped()),
     };
-    for (const QString& section : more)
+}
+
+} // namespace
+
+HelpWindow::HelpWindow(const std::string& dataDir, const std::string& recordsDir, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Quorvane - Tamblox - Help"));
+    setAccessibleName(windowTitle());
+    UseWindowFont(this);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    // A paragraph of rich text, and the same as plain text for Text().
+    auto paragraph = [&](const QString& html) {
+        auto* label = new QLabel(html, content);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(label);
+        text_ += QTextDocumentFragment::fromHtml(html).toPlainText() + QLatin1Char('\n');
+    };
+    const QString records = recordsDir.empty() ? QStringLiteral("nowhere: no home directory is known")
+                                               : FromLocalPath(recordsDir);
+    for (const QString& section : FirstSections())
+        paragraph(section);
+    layout->addLayout(OneWayTiles(dataDir, content));
+    for (const QString& section : LastSections(records))
         paragraph(section);
     layout->addStretch();
     auto* scroll = new QScrollArea(this);

@@ -125,6 +125,22 @@ int CheckOne(const std::string& levelPath, const std::string& logPath, const Sol
     return ExitCodeOf(result.verdict);
 }
 
+// Entries of a directory with a level file's name that the game does not
+// list either (a directory, a pipe, a link to nothing): said, not checked.
+std::size_t CountLeftOut(const std::string& directory)
+{
+    std::size_t leftOut = 0;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator entry(directory, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code unreadable;
+        if (!name.empty() && name.front() != '.' && HasLevelFileExtension(name) && !entry->is_regular_file(unreadable))
+            ++leftOut;
+    }
+    return leftOut;
+}
+
 int CheckAll(const std::string& directory, SolverLimits limits, unsigned jobs)
 {
     std::error_code failed;
@@ -138,16 +154,7 @@ int CheckAll(const std::string& directory, SolverLimits limits, unsigned jobs)
     for (const std::string& path : paths)
         names.push_back(FileNameOf(path));
     std::sort(names.begin(), names.end());
-    // Entries with a level file's name that the game does not list either
-    // (a directory, a pipe, a link to nothing): said, not checked.
-    std::size_t leftOut = 0;
-    for (std::filesystem::directory_iterator entry(directory, failed), end; !failed && entry != end;
-         entry.increment(failed)) {
-        const std::string name = entry->path().filename().string();
-        std::error_code unreadable;
-        if (!name.empty() && name.front() != '.' && HasLevelFileExtension(name) && !entry->is_regular_file(unreadable))
-            ++leftOut;
-    }
+    const std::size_t leftOut = CountLeftOut(directory);
     // The memory limit holds for all the searches together.
     MemoryBudget memory(limits.maxMemoryBytes);
     if (jobs > 1)

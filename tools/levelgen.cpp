@@ -37,62 +37,56 @@ int Usage(const std::string& why)
     return 2;
 }
 
-} // namespace
 
-int main(int argc, char* argv[])
-{
+// What the command line asks for.
+struct Request {
     RoomKind kind = RoomKind::Designer;
-    int requestedBoxes = 0; // --boxes: the editor's request
-    bool oneWay = false, kindGiven = false, optionsEnded = false;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (TakeEndOfOptions(arg, optionsEnded, positional))
-            continue;
-        if (arg == "--help") {
-            std::fputs(UsageText, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::printf("levelgen (Quorvane - Tamblox) %s\n", TAMBLOX_VERSION);
-            return 0;
-        }
-        if (arg == "--boxes") {
-            const auto n = i + 1 < argc ? ParseWholeNumber(argv[++i], 1, 20) : std::nullopt;
-            if (!n)
-                return Usage("--boxes takes a whole number from 1 to 20");
-            requestedBoxes = int(*n);
-        } else if (arg == "--one-way") {
-            oneWay = true;
-        } else if (arg == "--kind") {
-            const std::string name = i + 1 < argc ? argv[++i] : "";
-            if (name == "designer")
-                kind = RoomKind::Designer;
-            else if (name == "walled")
-                kind = RoomKind::Walled;
-            else if (name == "open")
-                kind = RoomKind::Open;
-            else
-                return Usage("--kind takes designer, walled or open");
-            kindGiven = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            // An OUTDIR that starts with '-' comes after "--" (or as "./-dir").
-            return Usage("unknown option \"" + Printable(arg) + "\"");
-        } else {
-            positional.push_back(arg);
-        }
+    int boxes = 0; // --boxes: the editor's request
+    bool oneWay = false, kindGiven = false;
+};
+
+// Takes the option at argv[i] (and its value, moving i onto it): nothing to
+// go on, or the exit code when the command ends here (--help, --version, a
+// wrong option).
+std::optional<int> TakeOption(int argc, char* argv[], int& i, Request& request)
+{
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+        std::fputs(UsageText, stdout);
+        return 0;
     }
-    if (oneWay && requestedBoxes == 0)
-        return Usage("--one-way goes with --boxes (the kinds of --kind choose their one-way tiles themselves)");
-    if (kindGiven && requestedBoxes > 0)
-        return Usage("--kind and --boxes do not go together");
-    if (positional.empty() || positional.size() > 3 || positional[0].empty())
-        return Usage("an output directory (and a count and a seed) expected");
-    const std::string outdir = positional[0];
-    const auto count = positional.size() > 1 ? ParseWholeNumber(positional[1], 1, 100000) : std::optional<std::uint64_t>(100);
-    const auto seed = positional.size() > 2 ? ParseWholeNumber(positional[2], 0, 0xFFFFFFFFu) : std::optional<std::uint64_t>(1);
-    if (!count || !seed)
-        return Usage("COUNT is a whole number from 1 to 100000, SEED from 0 to 4294967295");
+    if (arg == "--version") {
+        std::printf("levelgen (Quorvane - Tamblox) %s\n", TAMBLOX_VERSION);
+        return 0;
+    }
+    if (arg == "--boxes") {
+        const auto n = i + 1 < argc ? ParseWholeNumber(argv[++i], 1, 20) : std::nullopt;
+        if (!n)
+            return Usage("--boxes takes a whole number from 1 to 20");
+        request.boxes = int(*n);
+    } else if (arg == "--one-way") {
+        request.oneWay = true;
+    } else if (arg == "--kind") {
+        const std::string name = i + 1 < argc ? argv[++i] : "";
+        if (name == "designer")
+            request.kind = RoomKind::Designer;
+        else if (name == "walled")
+            request.kind = RoomKind::Walled;
+        else if (name == "open")
+            request.kind = RoomKind::Open;
+        else
+            return Usage("--kind takes designer, walled or open");
+        request.kindGiven = true;
+    } else {
+        // An OUTDIR that starts with '-' comes after "--" (or as "./-dir").
+        return Usage("unknown option \"" + Printable(arg) + "\"");
+    }
+    return std::nullopt;
+}
+
+// Writes the set: COUNT levels from SEED on; 1 when a file cannot be written.
+int WriteSet(const std::string& outdir, std::uint64_t count, std::uint32_t seed, const Request& request)
+{
     std::error_code failed;
     std::filesystem::create_directories(outdir, failed);
     if (failed) {
@@ -100,10 +94,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     auto settingsOf = [&](int index, std::uint32_t at) {
-        return requestedBoxes > 0 ? DesignerRequest(requestedBoxes, oneWay, at) : SetLevel(kind, index, at);
+        return request.boxes > 0 ? DesignerRequest(request.boxes, request.oneWay, at) : SetLevel(request.kind, index, at);
     };
     int status = 0;
-    ForEachGeneratedLevel(std::uint32_t(*seed), settingsOf, [&](const GeneratedLevel& level) {
+    ForEachGeneratedLevel(seed, settingsOf, [&](const GeneratedLevel& level) {
         const int made = level.index + 1;
         char number[16];
         std::snprintf(number, sizeof number, "gen%04d", made);
@@ -120,7 +114,38 @@ int main(int argc, char* argv[])
             status = 1;
             return false;
         }
-        return std::uint64_t(made) < *count;
+        return std::uint64_t(made) < count;
     });
     return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    Request request;
+    bool optionsEnded = false;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (TakeEndOfOptions(arg, optionsEnded, positional))
+            continue;
+        if (arg.size() > 1 && arg[0] == '-') {
+            if (const std::optional<int> end = TakeOption(argc, argv, i, request))
+                return *end;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (request.oneWay && request.boxes == 0)
+        return Usage("--one-way goes with --boxes (the kinds of --kind choose their one-way tiles themselves)");
+    if (request.kindGiven && request.boxes > 0)
+        return Usage("--kind and --boxes do not go together");
+    if (positional.empty() || positional.size() > 3 || positional[0].empty())
+        return Usage("an output directory (and a count and a seed) expected");
+    const auto count = positional.size() > 1 ? ParseWholeNumber(positional[1], 1, 100000) : std::optional<std::uint64_t>(100);
+    const auto seed = positional.size() > 2 ? ParseWholeNumber(positional[2], 0, 0xFFFFFFFFu) : std::optional<std::uint64_t>(1);
+    if (!count || !seed)
+        return Usage("COUNT is a whole number from 1 to 100000, SEED from 0 to 4294967295");
+    return WriteSet(positional[0], *count, std::uint32_t(*seed), request);
 }
