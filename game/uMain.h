@@ -219,7 +219,7 @@ public:
     tamblox::RecordBook Records{tamblox::UserRecordsDirectory()};
     void ShowRecords();
 
-    // Beyond the described keys: F1 the help window, P the marks of the
+    // The player's comforts beyond the play keys: F1 the help window, P the marks of the
     // levels solved in the list, Ctrl+1, Ctrl+2, Ctrl+3 the window's zoom
     // (in the level list: the window starts anew at the new size), N after
     // a win the next level of the list. The marks and the zoom are kept

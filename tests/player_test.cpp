@@ -1,4 +1,4 @@
-// What the game adds for the player beyond the described window: the help
+// The player's comforts beyond playing a level: the help
 // window, the marks of the levels solved in the list, the zoom and the key
 // to the next level after a win.
 #include "support/GameFixture.h"
