@@ -335,7 +335,7 @@ Search::Next Search::TryPush(std::uint32_t at, const Position& position, Cost co
         return Next::Go;
     // Nor when it ranks above the ceiling for certain: its bounds are then
     // worked out when the position is expanded again.
-    const std::uint32_t least = RankOf({next.moves + lower, next.pushes + lower}).first;
+    const std::uint32_t least = EntryRank(next, lower, 0).first;
     if (least > ceiling_) {
         deferred_ = std::min(deferred_, least);
         return Next::Go;
