@@ -239,8 +239,9 @@ public:
     std::function<void()> StartAnew;
     // The part of the screen the window may take (without panels), in the
     // window's own units; tests put their own here. A zoom that would not
-    // fit in it is refused with a word why.
+    // fit in it is refused with a word why; the help window is placed in it.
     std::function<QRect()> ScreenArea;
+    QRect FreeScreenArea() const; // ScreenArea's, else the screen's
     // How long a zoom waits for a win still being recorded (another game
     // may hold the records), in milliseconds, before it says so and waits
     // for another try: a start anew would lose the win.

@@ -19,7 +19,7 @@ void TformMain::actionHelpWindowExecute()
         // Beside the game, on the side with more room, narrower where the
         // room is short (a text that wraps); over it only where the screen
         // has no room of that width beside it.
-        const QRect area = screen() ? screen()->availableGeometry() : QRect();
+        const QRect area = FreeScreenArea();
         const QRect game = frameGeometry();
         const QSize frame = game.size() - size(); // the window manager's, as the game's
         constexpr int Gap = 8, NarrowestHelp = 320;
@@ -38,13 +38,18 @@ void TformMain::actionHelpWindowExecute()
     helpWindow->activateWindow();
 }
 
+QRect TformMain::FreeScreenArea() const
+{
+    return ScreenArea ? ScreenArea() : screen() ? screen()->availableGeometry() : QRect();
+}
+
 void TformMain::ZoomTo(int zoom)
 {
     if (Mode != Menu || zoom == Settings.zoom || UserRecordsDirectory().empty())
         return;
     // Only a zoom whose window fits the screen: the window's content grows
     // with the zoom, its frame stays.
-    const QRect area = ScreenArea ? ScreenArea() : screen() ? screen()->availableGeometry() : QRect();
+    const QRect area = FreeScreenArea();
     const QSize frame = frameGeometry().size() - size();
     const QSize wanted(width() * zoom / startedZoom_ + frame.width(), height() * zoom / startedZoom_ + frame.height());
     if (area.isValid() && (wanted.width() > area.width() || wanted.height() > area.height())) {

@@ -121,7 +121,7 @@ GameBoard GameBoardOf(const BoardCells& cells)
     return board;
 }
 
-std::vector<std::string> ListLevelFiles(const std::string& directory)
+std::vector<std::string> ListLevelFiles(const std::string& directory, std::size_t* leftOut)
 {
     namespace fs = std::filesystem;
     std::vector<std::string> paths;
@@ -135,8 +135,12 @@ std::vector<std::string> ListLevelFiles(const std::string& directory)
         // The entry's type as the directory gives it: no further look at
         // the file, but for a link, which is followed.
         std::error_code unreadable;
-        if (HasLevelFileExtension(name) && entries->is_regular_file(unreadable))
+        if (!HasLevelFileExtension(name))
+            continue;
+        if (entries->is_regular_file(unreadable))
             paths.push_back(prefix + name);
+        else if (leftOut)
+            ++*leftOut;
     }
     return paths;
 }

@@ -51,8 +51,10 @@ TextLines BuildLevelLines(const std::string& title, ColorValue background, Color
 // directory's own order: every regular file, or link to one, whose
 // extension is ".qulev" in any letter case and whose name does not start
 // with "."; each as the directory's path and "/" and the name. Nothing for
-// a directory that cannot be read.
-std::vector<std::string> ListLevelFiles(const std::string& directory);
+// a directory that cannot be read. `leftOut`, when given, counts the other
+// entries with such a name that are no regular file (a directory, a pipe, a
+// link to nothing).
+std::vector<std::string> ListLevelFiles(const std::string& directory, std::size_t* leftOut = nullptr);
 
 // The game's view of a board: player cells become floor and set the start
 // position (the last one in reading order wins), aims are counted.

@@ -238,6 +238,17 @@ void WriteInPlace(const std::string& path, const std::string& target, const std:
 
 } // namespace
 
+namespace {
+
+// Whether the file `info` describes is the one `keep` names (none when empty).
+bool IsKeptFile(const struct stat& info, const std::string& keep)
+{
+    struct stat kept {};
+    return !keep.empty() && ::stat(keep.c_str(), &kept) == 0 && kept.st_dev == info.st_dev && kept.st_ino == info.st_ino;
+}
+
+} // namespace
+
 void WriteTextLines(const std::string& path, const TextLines& lines, const std::string& keep)
 {
     const std::string target = SaveTarget(path);
@@ -245,9 +256,7 @@ void WriteTextLines(const std::string& path, const TextLines& lines, const std::
     // though the directory would allow replacing it.
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
-    struct stat kept {};
-    if (exists && !keep.empty() && ::stat(keep.c_str(), &kept) == 0 && kept.st_dev == info.st_dev
-        && kept.st_ino == info.st_ino)
+    if (exists && IsKeptFile(info, keep))
         throw PlatformError(FileCreateErrorText(path, std::string(IsTheKeptFileReason)));
     if (exists && S_ISDIR(info.st_mode))
         throw PlatformError(FileCreateErrorText(path, EISDIR));
@@ -311,8 +320,7 @@ std::optional<std::string> OwnTextFileRefusal(const std::string& path, OnExistin
             return SystemReason(errno);
         return std::nullopt;
     }
-    struct stat kept {};
-    if (!keep.empty() && ::stat(keep.c_str(), &kept) == 0 && kept.st_dev == info.st_dev && kept.st_ino == info.st_ino)
+    if (IsKeptFile(info, keep))
         return std::string(IsTheKeptFileReason);
     if (S_ISLNK(info.st_mode) && existing != OnExisting::ReplaceEntry)
         return std::string(IsALinkReason);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -85,18 +86,22 @@ void MakeLogsDirectory(const std::string& folder)
     MakePrivateDirectory(path);
 }
 
-// Keeps lines that could not be read as records in a new file beside the
-// records, path.unreadable-TIME (-2, -3 ... when that is taken).
-void KeepAside(const std::string& path, const TextLines& lines)
+// Offers `take` the names to set `path` aside under, path.unreadable-TIME,
+// then -2, -3 ..., until it takes one (false: that name is taken).
+void UnderNameAside(const std::string& path, const std::function<bool(const std::string& aside)>& take)
 {
     const std::string base = path + ".unreadable-" + std::to_string(std::time(nullptr));
-    for (int n = 1;; ++n) {
-        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
-        if (WriteNewTextFile(aside, lines))
+    for (int n = 1; n <= 1000; ++n)
+        if (take(n == 1 ? base : base + "-" + std::to_string(n)))
             return;
-        if (n == 1000)
-            throw PlatformError(FileCreateErrorText(path, EEXIST));
-    }
+    throw PlatformError(FileCreateErrorText(path, EEXIST));
+}
+
+// Keeps lines that could not be read as records in a new file beside the
+// records, under a name aside.
+void KeepAside(const std::string& path, const TextLines& lines)
+{
+    UnderNameAside(path, [&](const std::string& aside) { return WriteNewTextFile(aside, lines); });
 }
 
 // The records of the file at `path`: none when there is no file; nothing
@@ -121,14 +126,13 @@ std::optional<ParsedRecords> ReadRecordsFile(const std::string& path)
 
 void PutAside(const std::string& path)
 {
-    const std::string base = path + ".unreadable-" + std::to_string(std::time(nullptr));
-    for (int n = 1;; ++n) {
-        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+    UnderNameAside(path, [&](const std::string& aside) {
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
-            return;
-        if (errno != EEXIST || n == 1000)
+            return true;
+        if (errno != EEXIST)
             throw PlatformError(FileCreateErrorText(path, errno));
-    }
+        return false;
+    });
 }
 
 void MakePrivateDirectory(const std::string& path)

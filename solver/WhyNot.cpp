@@ -76,14 +76,10 @@ bool ReachesAnAimAlone(const BoardCells& cells, int box, int playerCell)
         start.playerX = playerCell % BoardColumns;
         start.playerY = playerCell / BoardColumns;
     }
-    for (std::size_t cell = 0; cell < start.board.size(); ++cell)
-        if (int(cell) != box && HoldsBox(start.board[cell]))
-            start.board[cell] = GroundUnder(start.board[cell]);
-    const BoardCells ground = [&] {
-        BoardCells g = start.board;
-        g[std::size_t(box)] = GroundUnder(g[std::size_t(box)]);
-        return g;
-    }();
+    // The board without any box; the one box is put back at each place.
+    BoardCells ground = start.board;
+    for (CellCode& c : ground)
+        c = GroundUnder(c);
     start.aimsLeft = CellCount; // no push ends the level here
     std::vector<bool> seen(std::size_t(CellCount) * CellCount, false);
     std::queue<std::pair<int, int>> open; // box, player

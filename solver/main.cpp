@@ -97,7 +97,7 @@ int CheckOne(const std::string& levelPath, const std::string& logPath, const Sol
     if (!logPath.empty())
         if (const std::optional<std::string> why = LogRefused(levelPath, logPath, force)) {
             // Our own reasons read on from the name, the system's after a colon.
-            const bool ours = why->rfind("is ", 0) == 0 || why->rfind("already ", 0) == 0;
+            const bool ours = *why == IsALinkReason || *why == IsTheKeptFileReason || why->rfind(ExistsReason, 0) == 0;
             std::fprintf(stderr, "quorvane_tamblox_solve: %s%s%s; nothing was checked\n", Printable(logPath).c_str(),
                          ours ? " " : ": ", why->c_str());
             return 3;
@@ -125,22 +125,6 @@ int CheckOne(const std::string& levelPath, const std::string& logPath, const Sol
     return ExitCodeOf(result.verdict);
 }
 
-// Entries of a directory with a level file's name that the game does not
-// list either (a directory, a pipe, a link to nothing): said, not checked.
-std::size_t CountLeftOut(const std::string& directory)
-{
-    std::size_t leftOut = 0;
-    std::error_code failed;
-    for (std::filesystem::directory_iterator entry(directory, failed), end; !failed && entry != end;
-         entry.increment(failed)) {
-        const std::string name = entry->path().filename().string();
-        std::error_code unreadable;
-        if (!name.empty() && name.front() != '.' && HasLevelFileExtension(name) && !entry->is_regular_file(unreadable))
-            ++leftOut;
-    }
-    return leftOut;
-}
-
 int CheckAll(const std::string& directory, SolverLimits limits, unsigned jobs)
 {
     std::error_code failed;
@@ -148,13 +132,14 @@ int CheckAll(const std::string& directory, SolverLimits limits, unsigned jobs)
         std::fprintf(stderr, "%s: cannot read the directory\n", Printable(directory).c_str());
         return 3;
     }
-    // The level files the game lists, by name.
-    std::vector<std::string> paths = ListLevelFiles(directory);
+    // The level files the game lists, by name, and the entries with such a name that
+    // it leaves out (said, not checked).
+    std::size_t leftOut = 0;
+    std::vector<std::string> paths = ListLevelFiles(directory, &leftOut);
     std::vector<std::string> names;
     for (const std::string& path : paths)
         names.push_back(FileNameOf(path));
     std::sort(names.begin(), names.end());
-    const std::size_t leftOut = CountLeftOut(directory);
     // The memory limit holds for all the searches together.
     MemoryBudget memory(limits.maxMemoryBytes);
     if (jobs > 1)
