@@ -12,33 +12,9 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-// The player's zoom multiplies the desktop's own scale (QT_SCALE_FACTOR as
-// the program was first started with, kept for a start anew).
-void UsePlayersZoom()
-{
-    const char* base = std::getenv("QUORVANE_TAMBLOX_BASE_SCALE");
-    if (!base) {
-        const char* desktop = std::getenv("QT_SCALE_FACTOR");
-        ::setenv("QUORVANE_TAMBLOX_BASE_SCALE", desktop && *desktop ? desktop : "1", 1);
-        base = std::getenv("QUORVANE_TAMBLOX_BASE_SCALE");
-    }
-    const double scale = std::atof(base) > 0 ? std::atof(base) : 1.0;
-    const int zoom = tamblox::ReadPlayerSettings(tamblox::UserRecordsDirectory()).zoom;
-    // Set every time: a start anew at zoom 1 must not keep the factor of
-    // the run before it.
-    if (zoom > 1 || scale != 1.0)
-        ::setenv("QT_SCALE_FACTOR", std::to_string(scale * zoom).c_str(), 1);
-    else
-        ::unsetenv("QT_SCALE_FACTOR");
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
-    UsePlayersZoom();
+    tamblox::UsePlayersZoom();
     QApplication app(argc, argv);
     const QString title = QStringLiteral("Quorvane - Tamblox");
     QApplication::setApplicationName(QStringLiteral("quorvane_tamblox"));

@@ -44,6 +44,16 @@ class QToolButton;
 class LevelListBox;
 class TWinPaintBox;
 
+namespace tamblox {
+
+// Before the application is made: the player's zoom times the desktop's own
+// scale (QT_SCALE_FACTOR as the program was first started with, kept in
+// QUORVANE_TAMBLOX_BASE_SCALE for a start anew) as QT_SCALE_FACTOR, which
+// is left unset where both are 1.
+void UsePlayersZoom();
+
+} // namespace tamblox
+
 class TformMain : public QWidget {
     Q_OBJECT
 public:

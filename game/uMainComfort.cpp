@@ -8,6 +8,8 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 using namespace tamblox;
 
@@ -79,3 +81,25 @@ void TformMain::ZoomTo(int zoom)
     if (StartAnew)
         StartAnew();
 }
+
+namespace tamblox {
+
+void UsePlayersZoom()
+{
+    const char* base = std::getenv("QUORVANE_TAMBLOX_BASE_SCALE");
+    if (!base) {
+        const char* desktop = std::getenv("QT_SCALE_FACTOR");
+        ::setenv("QUORVANE_TAMBLOX_BASE_SCALE", desktop && *desktop ? desktop : "1", 1);
+        base = std::getenv("QUORVANE_TAMBLOX_BASE_SCALE");
+    }
+    const double scale = std::atof(base) > 0 ? std::atof(base) : 1.0;
+    const int zoom = tamblox::ReadPlayerSettings(tamblox::UserRecordsDirectory()).zoom;
+    // Set every time: a start anew at zoom 1 must not keep the factor of
+    // the run before it.
+    if (zoom > 1 || scale != 1.0)
+        ::setenv("QT_SCALE_FACTOR", std::to_string(scale * zoom).c_str(), 1);
+    else
+        ::unsetenv("QT_SCALE_FACTOR");
+}
+
+} // namespace tamblox

@@ -46,9 +46,14 @@ TEST_F(Player, F1ShowsTheHelpBesideTheGameWhichGoesOnUntouched)
     Press(w.get(), Qt::Key_Right);
     const int steps = w->Steps;
     const bool clockRuns = w->tT->isActive();
+    // beside the game, where the screen has room, not over it
+    w->ScreenArea = [] { return QRect(0, 0, 1280, 1024); };
+    w->move(430, 295);
     QTest::keyClick(w.get(), Qt::Key_F1);
     ASSERT_TRUE(w->helpWindow);
     EXPECT_TRUE(w->helpWindow->isVisible());
+    EXPECT_FALSE(w->helpWindow->frameGeometry().intersects(w->frameGeometry()))
+        << w->helpWindow->frameGeometry().x() << " " << w->frameGeometry().right();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w->helpWindow));
     const QString text = w->helpWindow->Text();
     for (const char* part : {"The goal", "Arrow keys", "Escape", "Backspace or Ctrl+Z", "H: a hint", "F1",
@@ -144,6 +149,7 @@ TEST_F(Player, AZoomThatDoesNotFitTheScreenOrCannotBeKeptIsSaidAndNotTaken)
     ASSERT_EQ(dialogs.Kind("error").size(), errors + 1);
     EXPECT_TRUE(dialogs.Kind("error").back().text.contains(QStringLiteral("settings.txt")));
     EXPECT_EQ(w->Settings.zoom, 1);
+    std::filesystem::remove(directory.substr(0, directory.size() - 1)); // the directory back for what follows
 }
 
 TEST_F(Player, TheSettingsFileIsNeverWrittenThroughALinkNorOverAFileNotOurs)
@@ -167,6 +173,32 @@ TEST_F(Player, TheSettingsFileIsNeverWrittenThroughALinkNorOverAFileNotOurs)
         aside += entry.path().filename().string().rfind("settings.txt.unreadable-", 0) == 0;
     EXPECT_EQ(aside, 2);
     EXPECT_FALSE(ReadPlayerSettings(directory).marks);
+}
+
+TEST_F(Player, AStartAnewAtZoomOneDropsTheFactorOfTheRunBefore)
+{
+    const QByteArray factor = qgetenv("QT_SCALE_FACTOR"), base = qgetenv("QUORVANE_TAMBLOX_BASE_SCALE");
+    const bool hadFactor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
+    const bool hadBase = qEnvironmentVariableIsSet("QUORVANE_TAMBLOX_BASE_SCALE");
+    // started without a desktop factor, then anew at zoom 2, then at zoom 1
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QUORVANE_TAMBLOX_BASE_SCALE");
+    WritePlayerSettings(UserRecordsDirectory(), {false, 2});
+    UsePlayersZoom();
+    EXPECT_EQ(qgetenv("QT_SCALE_FACTOR").toDouble(), 2.0);
+    WritePlayerSettings(UserRecordsDirectory(), {false, 1});
+    UsePlayersZoom();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"));
+    // a desktop factor stays under every zoom
+    qunsetenv("QUORVANE_TAMBLOX_BASE_SCALE");
+    qputenv("QT_SCALE_FACTOR", "1.5");
+    UsePlayersZoom();
+    EXPECT_EQ(qgetenv("QT_SCALE_FACTOR").toDouble(), 1.5);
+    WritePlayerSettings(UserRecordsDirectory(), {false, 2});
+    UsePlayersZoom();
+    EXPECT_EQ(qgetenv("QT_SCALE_FACTOR").toDouble(), 3.0);
+    hadFactor ? qputenv("QT_SCALE_FACTOR", factor) : qunsetenv("QT_SCALE_FACTOR");
+    hadBase ? qputenv("QUORVANE_TAMBLOX_BASE_SCALE", base) : qunsetenv("QUORVANE_TAMBLOX_BASE_SCALE");
 }
 
 TEST_F(Player, AfterAWinNLoadsTheNextLevelOfTheList)
