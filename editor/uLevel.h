@@ -112,9 +112,9 @@ public:
     // notation lists its levels; the one chosen comes in as Paste brings it.
     void buttonPickClick();
     // Options, Generate a level: asks for the boxes, one-way tiles or not
-    // and a range of moves, then looks (beside the windows, cancellable)
-    // for a level of the level generator that the checker proves to take
-    // that many moves at best. The title names the seed.
+    // and how hard (easy, medium, hard), then looks (beside the windows,
+    // cancellable) for a level of the puzzle generator of that difficulty.
+    // The title names the seed.
     void buttonGenerateClick();
     int GenerateSeconds = 30; // how long it looks at most
     // The Check level answer's offers for a level that can be won: its

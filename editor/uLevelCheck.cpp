@@ -10,7 +10,7 @@
 #include "platform/Wait.h"
 #include "rules/Moves.h"
 #include "rules/PlayLogLines.h"
-#include "solver/LevelGenerator.h"
+#include "solver/PuzzleGenerator.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -114,38 +114,25 @@ void TformLevel::buttonGenerateClick()
                                            {QStringLiteral("With one-way tiles"), QStringLiteral("Without")});
     if (oneWay < 0)
         return;
-    const std::pair<int, int> ranges[] = {{10, 20}, {20, 30}, {30, 40}, {40, 60}};
-    QStringList rangeTexts;
-    for (const auto& [least, most] : ranges)
-        rangeTexts << QStringLiteral("%1 to %2 moves").arg(least).arg(most);
-    const std::optional<int> range =
-        Dialogs().ChooseItem(caption, QStringLiteral("How many moves should the best solution take?"), rangeTexts);
-    if (!range)
+    const std::optional<int> gradeIndex = Dialogs().ChooseItem(caption, QStringLiteral("How hard should it be?"),
+                                                               {QStringLiteral("Easy"), QStringLiteral("Medium"),
+                                                                QStringLiteral("Hard")});
+    if (!gradeIndex)
         return;
-    const auto [least, most] = ranges[std::size_t(*range)];
+    const Grade grade = Grade(*gradeIndex);
+    const QString gradeWord = QString::fromLatin1(GradeWord(grade));
 
     // The search beside the windows: seeds one after another from a random one.
     std::atomic<bool> cancel{false}, done{false};
     std::atomic<int> tried{0};
-    std::optional<std::pair<std::uint32_t, BoardCells>> found;
+    std::optional<RequestedLevel> found;
     const std::uint32_t first = std::random_device()();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(GenerateSeconds);
     std::thread worker([&] {
-        SolverLimits limits;
-        limits.maxTime = std::chrono::seconds(5);
-        ForEachGeneratedLevel(
-            first, [&](int, std::uint32_t seed) { return DesignerRequest(boxes, oneWay == 0, seed); },
-            [&](const GeneratedLevel& level) {
-                ++tried;
-                const SolveResult result = SolveLevel(level.cells, limits, &cancel);
-                const int moves = int(result.moves.size());
-                if (result.verdict == Verdict::Solved && moves >= least && moves <= most) {
-                    found = std::make_pair(level.seed, level.cells);
-                    return false;
-                }
-                return true;
-            },
-            [&] { return !cancel && std::chrono::steady_clock::now() < deadline; });
+        found = FindRequestedPuzzle(boxes, oneWay == 0, grade, first, &cancel, [&] {
+            ++tried;
+            return std::chrono::steady_clock::now() < deadline;
+        });
         done = true;
     });
     Dialogs().WaitWithProgress(
@@ -153,11 +140,7 @@ void TformLevel::buttonGenerateClick()
         [&](QString& text) {
             if (EditorEnding())
                 cancel = true;
-            text = QStringLiteral("Looking for a level of %1 boxes with %2 to %3 moves: %4 tried")
-                       .arg(boxes)
-                       .arg(least)
-                       .arg(most)
-                       .arg(tried.load());
+            text = QStringLiteral("Looking for a %1 level of %2 boxes: %3 tried").arg(gradeWord).arg(boxes).arg(tried.load());
             return done.load();
         },
         [&] { cancel = true; });
@@ -165,17 +148,16 @@ void TformLevel::buttonGenerateClick()
     if (cancel)
         return;
     if (!found) {
-        Dialogs().Inform(QStringLiteral("No level of %1 boxes with %2 to %3 moves was found in %4 seconds; try "
-                                        "again, or another number of moves.")
+        Dialogs().Inform(QStringLiteral("No %1 level of %2 boxes was found in %3 seconds; try again, or another "
+                                        "difficulty.")
+                             .arg(gradeWord)
                              .arg(boxes)
-                             .arg(least)
-                             .arg(most)
                              .arg(GenerateSeconds));
         return;
     }
-    Grid = found->second;
-    formToolbar->SetTitleBytes("Generated: " + std::to_string(boxes) + " boxes, "
-                               + (oneWay == 0 ? "one-way tiles, " : "") + "seed " + std::to_string(found->first));
+    Grid = found->puzzle.cells;
+    formToolbar->SetTitleBytes("Generated: " + std::to_string(boxes) + " boxes, " + (oneWay == 0 ? "one-way tiles, " : "")
+                               + GradeWord(grade) + ", seed " + std::to_string(found->seed));
     SetDefaultColors();
     pB->update();
 }

@@ -51,18 +51,6 @@ GeneratorSettings SetLevel(RoomKind kind, int index, std::uint32_t seed)
     return settings;
 }
 
-GeneratorSettings DesignerRequest(int boxes, bool oneWayTiles, std::uint32_t seed)
-{
-    GeneratorSettings settings;
-    settings.boxes = boxes;
-    settings.innerWalls = 6 + int(seed % 11);
-    settings.oneWayTiles = oneWayTiles ? 2 : 0;
-    settings.pulls = 4000;
-    settings.pullsWanted = 5 * boxes;
-    settings.seed = seed;
-    return settings;
-}
-
 namespace {
 
 // The room a level is made in: its static cells, and the random numbers its

@@ -38,17 +38,14 @@ GeneratorSettings DesignerSetLevel(int index, std::uint32_t seed);
 // of 9 to 14 boxes in turn and open rooms of 6 to 14; in both, two one-way
 // tiles in every fourth and a box beyond the aims in every fifth.
 GeneratorSettings SetLevel(RoomKind kind, int index, std::uint32_t seed);
-// A level a designer asks for: the boxes, with two one-way tiles or none,
-// in a walled room with 6 to 16 inner walls by the seed.
-GeneratorSettings DesignerRequest(int boxes, bool oneWayTiles, std::uint32_t seed);
 
 // The level's cells as a level file holds them, or nothing when the seed
 // gave a room where the boxes could not be placed and pulled apart (try the
 // next seed).
 std::optional<BoardCells> GenerateLevel(const GeneratorSettings& settings);
 
-// The levels of a set, made as levelgen, the benchmark and the editor make
-// them, so that a seed in a level's title makes that level again: seed after
+// The levels of a set, made as levelgen and the benchmark make them, so
+// that a seed in a level's title makes that level again: seed after
 // seed from `first` (wrapping round), each with the settings `settingsOf`
 // gives for the index of the next level (from 0) and the seed, the seeds
 // that give no level passed over. `visit` gets each level made and says

@@ -1,5 +1,5 @@
 // The editor's level commands: clear, fill, round, save, load and import.
-#include "solver/LevelGenerator.h"
+#include "solver/PuzzleGenerator.h"
 #include "support/EditorFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModalDialogs.h"
@@ -709,26 +709,28 @@ TEST_F(Commands, CheckLevelShowsTheSolutionOnTheCanvasAndKeepsItAsAPlayLog)
     EXPECT_TRUE(std::filesystem::is_symlink(Path("linked.qulog")));
 }
 
-TEST_F(Commands, GenerateALevelThatTheCheckerProvesToTakeTheMovesAskedForAsOneStep)
+TEST_F(Commands, GenerateAHardLevelThatTheCheckerProvesAsOneStep)
 {
     Start(false);
     const TextLines before = level->LevelLines();
-    dialogs.itemAnswers.push_back(3);                  // 6 boxes
+    dialogs.itemAnswers.push_back(2);                  // 5 boxes
     dialogs.choiceAnswers.push_back([] { return 1; }); // without one-way tiles
-    dialogs.itemAnswers.push_back(2);                  // 30 to 40 moves
+    dialogs.itemAnswers.push_back(2);                  // hard
     menu->menuGenerate->trigger();
     ASSERT_TRUE(dialogs.Kind("inform").empty()) << dialogs.Kind("inform")[0].text.toStdString();
-    EXPECT_EQ(std::count_if(level->Grid.begin(), level->Grid.end(), HoldsBox), 6);
+    EXPECT_EQ(std::count_if(level->Grid.begin(), level->Grid.end(), HoldsBox), 5);
     EXPECT_EQ(std::count_if(level->Grid.begin(), level->Grid.end(), IsOneWayTile), 0);
     const std::string title = toolbar->TitleBytes();
-    ASSERT_EQ(title.rfind("Generated: 6 boxes, seed ", 0), 0u) << title;
-    // the seed makes it again (as levelgen --boxes 6 OUTDIR 1 SEED does)
+    ASSERT_EQ(title.rfind("Generated: 5 boxes, hard, seed ", 0), 0u) << title;
+    // the seed makes it again (as levelgen --boxes 5 --difficulty hard OUTDIR 1 SEED does)
     const auto seed = std::uint32_t(std::stoul(title.substr(title.rfind(' ') + 1)));
-    EXPECT_EQ(GenerateLevel(DesignerRequest(6, false, seed)), std::optional<BoardCells>(level->Grid));
+    const std::optional<Puzzle> again = GeneratePuzzle(RequestedPuzzle(5, false, Grade::Hard, seed));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->cells, level->Grid);
+    EXPECT_TRUE(IsOfGrade(*again, Grade::Hard));
     const SolveResult result = SolveLevel(level->Grid);
     ASSERT_EQ(result.verdict, Verdict::Solved);
-    EXPECT_GE(result.moves.size(), 30u);
-    EXPECT_LE(result.moves.size(), 40u);
+    EXPECT_EQ(int(result.moves.size()), again->measure.parts.moves);
     // one step: Undo gives back the level before
     menu->menuUndo->trigger();
     EXPECT_EQ(level->LevelLines(), before);

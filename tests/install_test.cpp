@@ -84,8 +84,12 @@ TEST_F(Install, LaysEveryFileTheProgramsNeed)
         needed.push_back("level" + n + ".qulev");
         needed.push_back("solutions/level" + n + ".qulog");
     }
+    // the packs in their folders; their proofs stay in the repository
+    for (const char* name : {"packs/first-steps/0001 First Steps 1.qulev", "packs/masters/0030 Masters 30.qulev"})
+        needed.emplace_back(name);
     for (const std::string& name : needed)
         EXPECT_TRUE(fs::is_regular_file(programs / name)) << name;
+    EXPECT_FALSE(fs::exists(programs / "proofs"));
     for (const char* name : {"quorvane_tamblox", "quorvane_tamblox_editor", "quorvane_tamblox_solve"})
         EXPECT_EQ(::access((programs / name).c_str(), X_OK), 0) << name;
     for (const char* name : {"quorvane-tamblox", "quorvane-tamblox-editor"})
