@@ -7,10 +7,9 @@ namespace tamblox {
 
 namespace {
 
-// Rooms up to `side` by `side` (one row less for odd seeds); the whole
-// search back where it fits into four million positions, else the last
-// layers that fit (wholeSearch false).
-PuzzleSettings Settings(int boxes, int oneWay, int side, bool wholeSearch, std::uint32_t seed)
+// Rooms up to `side` by `side` (one row less for odd seeds), the whole
+// search back within four million positions.
+PuzzleSettings Settings(int boxes, int oneWay, int side, std::uint32_t seed)
 {
     PuzzleSettings settings;
     settings.boxes = boxes;
@@ -20,7 +19,7 @@ PuzzleSettings Settings(int boxes, int oneWay, int side, bool wholeSearch, std::
     settings.leastFloor = 8 + 3 * boxes;
     settings.mostFloor = 64;
     settings.maxPositions = 4'000'000;
-    settings.wholeSearch = wholeSearch;
+    settings.wholeSearch = true;
     settings.seed = seed;
     return settings;
 }
@@ -31,13 +30,21 @@ const std::vector<PackPlan>& ShippedPacks()
 {
     static const std::vector<PackPlan> packs = {
         {"first-steps", "First Steps", 20, 200, 0.1, 1,
-         [](int index, std::uint32_t seed) { return Settings(2 + index % 2, 0, 6 + int(seed % 2), true, seed); }},
+         [](int index, std::uint32_t seed) { return Settings(2 + index % 2, 0, 6 + int(seed % 2), seed); }},
         {"rooms", "Rooms", 30, 300, 0.4, 1,
-         [](int index, std::uint32_t seed) { return Settings(4 + index % 3, 0, 7 + int(seed % 2), true, seed); }},
+         [](int index, std::uint32_t seed) { return Settings(4 + index % 3, 0, 7 + int(seed % 2), seed); }},
         {"one-way", "One Way", 25, 300, 0.4, 1,
-         [](int index, std::uint32_t seed) { return Settings(4 + index % 2, 2 + int(seed % 2), 7 + int(seed % 2), true, seed); }},
-        {"masters", "Masters", 30, 300, 0.5, 1,
-         [](int index, std::uint32_t seed) { return Settings(6 + index % 3, int(seed % 3 == 0), 8, false, seed); }},
+         [](int index, std::uint32_t seed) { return Settings(4 + index % 2, 2 + int(seed % 2), 7 + int(seed % 2), seed); }},
+        // 7 and 8 boxes in the whole 8 by 8, searched whole within sixteen
+        // million positions: the longest solutions come from large rooms
+        // walled up to the floor their farthest start uses.
+        {"masters", "Masters", 30, 100, 0.4, 30000, [](int, std::uint32_t seed) {
+             PuzzleSettings settings = Settings(7 + int(seed % 2), int(seed % 3 == 0), 8, seed);
+             settings.height = 8;
+             settings.mostFloor = 50;
+             settings.maxPositions = 16'000'000;
+             return settings;
+         }},
     };
     return packs;
 }

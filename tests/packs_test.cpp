@@ -64,6 +64,7 @@ TEST(ShippedPacks, EveryProofReplaysToTheWinAndTheDifficultyRises)
             EXPECT_EQ(proof.file, CollectionFileName(int(i + 1), title));
             TextLines lines;
             const BoardCells cells = CellsOf(plan, proof, &lines);
+            BoardCells startCells = cells;
             EXPECT_EQ(LevelTitle(lines), title);
             EXPECT_EQ(std::count_if(cells.begin(), cells.end(), HoldsBox), proof.boxes) << title;
             if (i > 0)
@@ -74,30 +75,50 @@ TEST(ShippedPacks, EveryProofReplaysToTheWinAndTheDifficultyRises)
             ASSERT_EQ(int(log.moves.size()), proof.moves) << title;
             PlayState state = StartOf(GameBoardOf(cells));
             int pushes = 0;
+            // A box leaves its cell when the player first steps onto it.
+            int standing = int(std::count_if(cells.begin(), cells.end(), HoldsBox));
             for (std::size_t m = 0; m < log.moves.size(); ++m) {
                 ASSERT_TRUE(log.moves[m]) << title;
                 const MoveResult result = ApplyMove(state, *log.moves[m]);
                 ASSERT_FALSE(result.refused) << title << " move " << m + 1;
+                CellCode& start = startCells[std::size_t(CellIndex(state.playerX, state.playerY))];
+                if (HoldsBox(start)) {
+                    start = ceFloor;
+                    --standing;
+                }
                 pushes += result.pushed;
                 ASSERT_EQ(result.finished, m + 1 == log.moves.size()) << title << " move " << m + 1;
             }
             EXPECT_EQ(pushes, proof.pushes) << title;
+            EXPECT_EQ(standing, 0) << title << ": a box never moves";
             ++levels;
         }
     }
     EXPECT_GE(levels, 100);
 }
 
-TEST(ShippedPacks, TheCheckerFindsTheFewestMovesAndPushesOfEveryProof)
+// The checker's search forwards, a pack at a time (so that the suite runs
+// the packs side by side).
+class CheckedPack : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CheckedPack, TheCheckerFindsTheFewestMovesAndPushesOfEveryProof)
 {
-    for (const PackPlan& plan : ShippedPacks())
-        for (const Proof& proof : ProofsOf(plan)) {
-            const SolveResult result = SolveLevel(CellsOf(plan, proof));
-            ASSERT_EQ(result.verdict, Verdict::Solved) << proof.file;
-            EXPECT_EQ(int(result.moves.size()), proof.moves) << proof.file;
-            EXPECT_EQ(result.pushes, proof.pushes) << proof.file;
-        }
+    const PackPlan* plan = FindPack(GetParam());
+    ASSERT_TRUE(plan);
+    for (const Proof& proof : ProofsOf(*plan)) {
+        const SolveResult result = SolveLevel(CellsOf(*plan, proof));
+        ASSERT_EQ(result.verdict, Verdict::Solved) << proof.file;
+        EXPECT_EQ(int(result.moves.size()), proof.moves) << proof.file;
+        EXPECT_EQ(result.pushes, proof.pushes) << proof.file;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedPacks, CheckedPack, ::testing::Values("first-steps", "rooms", "one-way", "masters"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(ShippedPacks, APackIsMadeAgainByItsCommand)
 {
