@@ -237,10 +237,14 @@ public:
     QAction* actionHelpWindow = nullptr;
     QAction* actionMarks = nullptr;
     QAction* actionNextLevel = nullptr;
+    // F5 in the level list: the list read again from the directory in
+    // place, the row chosen kept (a level saved meanwhile appears).
+    QAction* actionRefresh = nullptr;
     std::array<QAction*, 3> actionZoom{};
     void actionHelpWindowExecute();
     void actionMarksExecute();
     void actionNextLevelExecute();
+    void actionRefreshExecute();
     void ZoomTo(int zoom);
     QPointer<HelpWindow> helpWindow;
     tamblox::PlayerSettings Settings;

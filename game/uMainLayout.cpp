@@ -215,6 +215,8 @@ void TformMain::CreateActions()
     actionMarks->setShortcut(QKeySequence(Qt::Key_P));
     actionNextLevel = makeAction(QStringLiteral("Next level"), &TformMain::actionNextLevelExecute);
     actionNextLevel->setShortcut(QKeySequence(Qt::Key_N));
+    actionRefresh = makeAction(QStringLiteral("Read the list again"), &TformMain::actionRefreshExecute);
+    actionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
     for (int zoom = 1; zoom <= 3; ++zoom) {
         QAction*& action = actionZoom[std::size_t(zoom - 1)];
         action = new QAction(QStringLiteral("Zoom %1").arg(zoom), this);
@@ -223,7 +225,7 @@ void TformMain::CreateActions()
         addAction(action);
         connect(action, &QAction::triggered, this, [this, zoom] { RunHandler([&] { ZoomTo(zoom); }); });
     }
-    for (QAction* action : {actionHelpWindow, actionMarks, actionNextLevel})
+    for (QAction* action : {actionHelpWindow, actionMarks, actionNextLevel, actionRefresh})
         action->setAutoRepeat(false);
     walkTimer_ = new QTimer(this);
     walkTimer_->setTimerType(Qt::PreciseTimer);

@@ -72,6 +72,18 @@ void TformMain::actionNextLevelExecute()
     StartSelectedLevel();
 }
 
+void TformMain::actionRefreshExecute()
+{
+    if (Mode != Menu)
+        return;
+    const std::string chosen = RowPath(listBoxLevels->currentRow());
+    FillLevelList();
+    ShowRecords();
+    for (int i = 0; i < listBoxLevels->count(); ++i)
+        if (RowPath(i) == chosen)
+            listBoxLevels->setCurrentRow(i);
+}
+
 void TformMain::ShowRecords()
 {
     const std::map<std::string, LevelRecord> records = Records.ReadAll();

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -230,4 +231,24 @@ TEST_F(LevelList, FilesOverTheLimitAndSpecialFilesAreLeftOut)
     ASSERT_EQ(::symlink("/dev/zero", Path("zero.qulev").c_str()), 0);
     auto w = Start();
     EXPECT_EQ(Titles(*w), QStringList{QStringLiteral("Good")});
+}
+
+TEST_F(LevelList, F5ReadsTheListAgainAndKeepsTheRowChosen)
+{
+    WriteLevel("b.qulev", "Level 2", Room);
+    WriteLevel("c.qulev", "Level 3", Room);
+    auto w = Start();
+    w->listBoxLevels->setCurrentRow(1); // Level 3
+    // saved by the editor while the list is shown
+    WriteLevel("a.qulev", "Level 1", Room);
+    EXPECT_EQ(Titles(*w), (QStringList{"Level 2", "Level 3"}));
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    EXPECT_EQ(Titles(*w), (QStringList{"Level 1", "Level 2", "Level 3"}));
+    EXPECT_EQ(w->listBoxLevels->currentItem()->text(), QStringLiteral("Level 3"));
+    // on the board F5 does nothing
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    ASSERT_NE(w->Mode, TformMain::Menu);
+    WriteLevel("d.qulev", "Level 4", Room);
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    EXPECT_EQ(w->listBoxLevels->count(), 3);
 }
