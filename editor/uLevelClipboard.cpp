@@ -18,7 +18,7 @@ void TformLevel::buttonCopyClick()
     const std::string title = formToolbar->TitleAsShown();
     const std::optional<std::string> text = BoardToPlainText(title, Grid);
     if (!text) {
-        Dialogs().Inform(QStringLiteral("This level holds one-way tiles, which the plain-text notation cannot show; "
+        Dialogs().Inform(QStringLiteral("This level holds cells that the plain-text notation cannot show; "
                                         "nothing was copied."));
         return;
     }

@@ -1,5 +1,6 @@
 // Fuzz target: a level copied as plain text and pasted back is the same
-// level, cell for cell, with the same title.
+// level, cell for cell (one-way tiles by their letters), with the same
+// title.
 #include "levelfile/PlainNotation.h"
 
 #include <cstdint>
@@ -10,12 +11,15 @@ using namespace tamblox;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The first 100 bytes are the cells (those the notation has signs for),
-    // the rest the title: one line, as the editor's title field keeps it.
-    constexpr CellCode signs[] = {ceFloor, ceWall, ceBox, ceAim, ceGoal, cePlayer};
+    // The first 100 bytes are the cells (every one a level file holds, the
+    // one-way tiles too), the rest the title: one line, as the editor's
+    // title field keeps it.
+    constexpr CellCode signs[] = {ceFloor,       ceWall,       ceBox,      ceAim,       ceGoal,
+                                  cePlayer,      ceOneDirRight, ceOneDirLeft, ceOneDirUp, ceOneDirDown};
+    constexpr std::size_t kinds = sizeof signs / sizeof signs[0];
     BoardCells cells;
     for (std::size_t i = 0; i < cells.size(); ++i)
-        cells[i] = i < size ? signs[data[i] % 6] : ceFloor;
+        cells[i] = i < size ? signs[data[i] % kinds] : ceFloor;
     std::string title;
     for (std::size_t i = cells.size(); i < size; ++i)
         title += (data[i] == '\r' || data[i] == '\n' || data[i] == 0) ? ' ' : char(data[i]);
@@ -31,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::optional<std::string> text = BoardToPlainText(title, cells);
     if (!text)
-        std::abort(); // no one-way tiles here: always copied
+        std::abort(); // every cell of a level file has its sign
     const std::optional<PlainLevel> level = FirstPlainLevel(*text);
     bool player = false;
     for (CellCode c : cells)

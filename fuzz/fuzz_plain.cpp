@@ -41,13 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // no trailing floor, but where the row was cut at what is kept
             Check(row.empty() || row.back() != ' ' || row.size() == PlainKeptColumns);
             for (char c : row)
-                Check(std::string_view("#$.*@+ ").find(c) != std::string_view::npos);
+                Check(std::string_view("#$.*@+ rludRLUD").find(c) != std::string_view::npos);
         }
         std::string problem;
         const std::optional<PlainBoard> board = PlainLevelToBoard(level, problem);
         Check(board.has_value() == problem.empty());
-        if (board)
+        if (board) {
             Check(level.width <= 10 && level.height <= 10);
+            // Copied back as text and read again: the same cells.
+            const std::optional<std::string> copied = BoardToPlainText(level.title, board->cells);
+            Check(copied.has_value());
+            const std::optional<PlainLevel> again = FirstPlainLevel(*copied);
+            Check(again.has_value());
+            std::string problemAgain;
+            const std::optional<PlainBoard> boardAgain = PlainLevelToBoard(*again, problemAgain);
+            Check(boardAgain.has_value() && boardAgain->cells == board->cells);
+        }
         // The converter's file name: one name in the output directory.
         const std::string name = CollectionFileName(number, level.title);
         Check(name.find('/') == std::string::npos && name.find('\0') == std::string::npos);

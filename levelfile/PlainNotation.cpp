@@ -12,12 +12,12 @@ namespace {
 
 bool IsMapSign(char c)
 {
-    switch (c) {
-    case '#': case '$': case '.': case '*': case '@': case '+': case ' ': case '-': case '_':
+    if (c == '+' || c == ' ' || c == '-' || c == '_')
         return true;
-    default:
-        return false;
-    }
+    for (const auto& [sign, cell] : PlainSigns)
+        if (sign == c)
+            return true;
+    return false;
 }
 
 // The sign of a cell code, a blank for floor, or '\0' for a code the
@@ -41,16 +41,22 @@ std::string_view WithoutTrailingBlanks(std::string_view line)
     return line;
 }
 
+// Whether a sign is one of the common notation's own (not a letter of the
+// one-way tiles): wall, box, aim, player or a floor sign other than blank.
+bool IsCommonSign(char c) { return std::string_view("#$.*@+-_").find(c) != std::string_view::npos; }
+
 // Reads a line of map signs run by run: `run` gets each sign (floor as a
 // blank) with its count, `separator` each "|" between rows. False, at the
 // first thing that is none of it: a character that is no sign, a run longer
-// than LongestRun, or a count before a "|" or at the end. The callbacks may
-// have been called for what came before it.
+// than LongestRun, or a count before a "|" or at the end; false too for a
+// line without a sign of the common notation, so that a title of one-way
+// letters ("RL", "dull") stays a title. The callbacks may have been called
+// for what came before it.
 template <typename Run, typename Separator>
 bool ReadMapLine(std::string_view line, Run run, Separator separator)
 {
     line = WithoutTrailingBlanks(line);
-    if (line.empty())
+    if (line.empty() || std::none_of(line.begin(), line.end(), IsCommonSign))
         return false;
     std::size_t count = 0;
     bool counting = false;
@@ -238,6 +244,10 @@ std::optional<PlainBoard> PlainLevelToBoard(const PlainLevel& level, std::string
         problem = "the level has no player";
         return std::nullopt;
     }
+    if (std::any_of(board.cells.begin(), board.cells.end(), IsBoxOnOneWay)) {
+        problem = "a box stands on a one-way tile, which a level file cannot hold";
+        return std::nullopt;
+    }
     board.width = int(width);
     board.height = int(height);
     return board;
@@ -315,9 +325,13 @@ std::optional<std::string> BoardToPlainText(const std::string& title, const Boar
             used = std::size_t(row) + 1;
         // A row without a wall shows its floor as "-", an empty row as one
         // "-": readers then see a map row in it, not a blank or a text line.
+        // So does a row of one-way letters alone, with a "-" after them
+        // (floor where the board holds floor anyway).
         if (!wall)
             std::replace(line.begin(), line.end(), ' ', '-');
-        rows.push_back(line.empty() ? std::string("-") : line);
+        if (std::none_of(line.begin(), line.end(), IsCommonSign))
+            line += '-';
+        rows.push_back(line);
     }
     for (std::size_t i = 0; i < used; ++i)
         text += rows[i] + '\n';

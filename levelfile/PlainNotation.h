@@ -6,6 +6,17 @@
 //   .  aim       @  player     +  the player on an aim
 //   space, - and _: floor
 //
+// This program adds letters for its one-way tiles, which the common
+// notation has none for (a level without them is written as before):
+//
+//   r l u d   a one-way tile to the right, left, up, down
+//   R L U D   a box on such a tile
+//
+// No other reader of the notation gives these letters a meaning of its own
+// in a map (LURD letters belong to solutions, not maps). A box on a one-way
+// tile is read, but has no cell in a level file: Paste and the converter
+// refuse such a level and say why.
+//
 // A cell of a level here holds one code, so "+" has none of its own: the
 // import (ImportLevel.h) reads it as floor, Paste and the converter as the
 // player, losing the aim.
@@ -26,8 +37,10 @@
 namespace tamblox {
 
 // The signs that name one cell code, both ways.
-inline constexpr std::array<std::pair<char, CellCode>, 5> PlainSigns = {{
+inline constexpr std::array<std::pair<char, CellCode>, 13> PlainSigns = {{
     {'#', ceWall}, {'$', ceBox}, {'*', ceGoal}, {'.', ceAim}, {'@', cePlayer},
+    {'r', ceOneDirRight}, {'l', ceOneDirLeft}, {'u', ceOneDirUp}, {'d', ceOneDirDown},
+    {'R', ceBoxOnRight}, {'L', ceBoxOnLeft}, {'U', ceBoxOnUp}, {'D', ceBoxOnDown},
 }};
 
 // Cell code of a sign by that table; every other character is floor.
@@ -48,7 +61,7 @@ inline constexpr std::size_t PlainTitleLimit = 4096;
 
 struct PlainLevel {
     std::string title;
-    std::vector<std::string> rows; // expanded: # $ . * @ + and space only
+    std::vector<std::string> rows; // expanded: the signs of PlainSigns, + and space only
     int firstLine = 0;             // where the map starts in the text, from 1
     // The map's size as the text gives it, which may be more than `rows`
     // keeps (at most PlainKeptColumns signs a row, PlainKeptRows rows).

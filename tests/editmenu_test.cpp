@@ -108,13 +108,19 @@ TEST_F(EditMenu, CopyPutsTheLevelOnTheClipboardInThePlainNotation)
     menu->menuCopy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8().toStdString(),
               "\xC3\x9C" "ber\n#####\n#@ $.\n# * #\n#####\n");
-    // one-way tiles have no sign there: nothing is copied
-    level->Grid[CellIndex(7, 7)] = ceOneDirDown;
-    Clipboard(QStringLiteral("untouched"));
+    // one-way tiles by their letters; pasted back, the same cells and title
+    level->Grid[CellIndex(2, 1)] = ceOneDirRight;
+    level->Grid[CellIndex(3, 2)] = ceOneDirDown;
+    const BoardCells copied = level->Grid;
     menu->menuCopy->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
-    ASSERT_EQ(dialogs.Kind("inform").size(), 1u);
-    EXPECT_TRUE(dialogs.Kind("inform")[0].text.contains(QStringLiteral("one-way tiles")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8().toStdString(),
+              "\xC3\x9C" "ber\n#####\n#@r$.\n# *d#\n#####\n");
+    EXPECT_TRUE(dialogs.Kind("inform").empty());
+    level->Grid.fill(ceFloor);
+    toolbar->SetTitleBytes("other");
+    menu->menuPaste->trigger();
+    EXPECT_EQ(level->Grid, copied);
+    EXPECT_EQ(toolbar->TitleBytes(), "\xC3\x9C" "ber");
 }
 
 TEST_F(EditMenu, PasteReadsTheNotationAsPlayersWriteIt)

@@ -606,6 +606,7 @@ TEST(PlainLevels, TitlesRunLengthsSeparatorsAndFloorSigns)
         {"dash and underscore floor", "x\n#-@_$.#\n", "x", {"# @ $.#"}},
         {"trailing blanks trimmed", "x\n###   \n#@#  \n", "x", {"###", "#@#"}},
         {"no title", "###\n#@#\n###\n", "", {"###", "#@#", "###"}},
+        {"a title of one-way letters", "RL\n####\n#@r.#\n####\n", "RL", {"####", "#@r.#", "####"}},
     };
     for (const Case& c : cases) {
         const std::vector<PlainLevel> levels = ReadPlainLevels(c.text);
@@ -636,19 +637,20 @@ TEST(PlainLevels, CopiedTextPastesBackAsTheSameCellsAndTitle)
         EXPECT_EQ(board->cells, cells) << name << "\n" << *text;
         EXPECT_EQ(level->title, title) << name << "\n" << *text;
     };
-    // every shipped level without one-way tiles
-    int shipped = 0;
+    // every shipped level, one-way tiles and all; one without them is
+    // written in the common notation alone
     for (int n = 1; n <= 20; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "/level%02d.qulev", n);
         const TextLines lines = ReadTextLines(std::string(TAMBLOX_DATA_DIR) + name, LevelFileLimit);
         const BoardCells cells = ReadBoardRows(lines);
-        if (std::any_of(cells.begin(), cells.end(), [](CellCode c) { return c > ceGoal; }))
-            continue;
-        ++shipped;
         roundTrip(lines[0], cells, name);
+        if (std::none_of(cells.begin(), cells.end(), IsOneWayTile)) {
+            std::string rows = *BoardToPlainText(lines[0], cells);
+            rows.erase(0, rows.find('\n') + 1);
+            EXPECT_EQ(rows.find_first_not_of("#$.*@ -\n"), std::string::npos) << name;
+        }
     }
-    EXPECT_GE(shipped, 10);
     // rows without a wall, empty rows above and between, no wall at all,
     // and titles that would read as a map line or lose a prefix
     const auto board = [](const std::vector<std::string>& rows) { return BoardFromRows(rows); };
@@ -659,6 +661,11 @@ TEST(PlainLevels, CopiedTextPastesBackAsTheSameCellsAndTitle)
     roundTrip("; x", board({"wwww", "wpbaw"}), "title with a comment sign");
     roundTrip("Title: y", board({"wwww", "wpbaw"}), "title with the title prefix");
     roundTrip("3#", board({"wwww", "wpbaw"}), "title of a run length");
+    roundTrip("dud", board({"wwww", "wpbaw"}), "title of one-way letters");
+    roundTrip("Row", board({"wwww", "wpbaw", "zuio"}), "a row of one-way tiles alone");
+    roundTrip("One way", board({"wwwwww", "wpbzaw", "w uiow", "wwwwww"}), "one-way tiles");
+    EXPECT_EQ(*BoardToPlainText("One way", board({"wwwwww", "wpbzaw", "w uiow", "wwwwww"})),
+              "One way\n######\n#@$r.#\n# lud#\n######\n");
     roundTrip("", board({"wwww", "wpbaw"}), "no title");
     roundTrip("Full", board({"wwwwwwwwww", "w        w", "w        w", "w        w", "w   pb  aw", "w        w",
                              "w        w", "w        w", "w        w", "wwwwwwwwww"}), "the whole board");
@@ -727,11 +734,18 @@ TEST(PlainLevels, OntoTheBoardAndBack)
     EXPECT_FALSE(PlainLevelToBoard(level, problem));
     EXPECT_EQ(problem, "the level has no player");
 
-    // one-way tiles have no sign
-    BoardCells cells;
-    cells.fill(ceFloor);
-    cells[5] = ceOneDirUp;
-    EXPECT_FALSE(BoardToPlainText("T", cells));
+    // one-way tiles are read by their letters; a box on one has no cell in
+    // a level file
+    level.rows = {"######", "#@rlud", "#$.  #", "######"};
+    board = PlainLevelToBoard(level, problem);
+    ASSERT_TRUE(board) << problem;
+    EXPECT_EQ(board->cells[CellIndex(2, 1)], ceOneDirRight);
+    EXPECT_EQ(board->cells[CellIndex(5, 1)], ceOneDirDown);
+    for (const char* box : {"R", "L", "U", "D"}) {
+        level.rows = {"######", std::string("#@") + box + ". #", "######"};
+        EXPECT_FALSE(PlainLevelToBoard(level, problem)) << box;
+        EXPECT_EQ(problem, "a box stands on a one-way tile, which a level file cannot hold");
+    }
 }
 
 TEST(CentreOnBoard, MiddleOfTheBoardWallsOutsideAndNothingThePlayerOrABoxCanReach)

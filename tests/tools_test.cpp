@@ -69,6 +69,30 @@ TEST(ConvertCommand, WritesTheLevelsThatFitAndSaysWhyOthersAreSkipped)
     EXPECT_EQ(withoutTime(threads.output), withoutTime(result.output));
 }
 
+TEST(ConvertCommand, OneWayTilesCopiedAsTextComeBackAsTheSameCellsAndTitle)
+{
+    const std::string dir = ::testing::TempDir() + "convert-one-way/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // level 20 of the game holds one-way tiles: copied as the editor copies it
+    const TextLines shipped = ReadTextLines(TAMBLOX_DATA_DIR "/level20.qulev", LevelFileLimit);
+    const BoardCells cells = ReadBoardRows(shipped);
+    ASSERT_TRUE(std::any_of(cells.begin(), cells.end(), IsOneWayTile));
+    {
+        std::ofstream collection(dir + "copied.txt", std::ios::binary);
+        collection << *BoardToPlainText(shipped[0], cells) << "\nOn a tile\n#####\n#@R.#\n#####\n";
+    }
+    const CommandRun result =
+        RunCommand(TAMBLOX_CONVERT_PROGRAM, "'" + dir + "copied.txt' '" + dir + "out' --top-left --check");
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_NE(result.output.find("2 (line 13): skipped: a box stands on a one-way tile, which a level file cannot hold"),
+              std::string::npos)
+        << result.output;
+    const TextLines converted = ReadTextLines(dir + "out/" + CollectionFileName(1, shipped[0]), LevelFileLimit);
+    EXPECT_EQ(converted[0], shipped[0]);
+    EXPECT_EQ(ReadBoardRows(converted), cells);
+}
+
 TEST(ConvertCommand, NeverReplacesOrFollowsWithoutForceAndFailsOnceWithTheReason)
 {
     const std::string dir = ::testing::TempDir() + "convert-hostile/";
