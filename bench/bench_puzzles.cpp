@@ -5,7 +5,8 @@
 //                                    40), and the editor's Generate a level:
 //                                    the time to a level of each grade
 //   bench_puzzles --measure FILE...  the measure of the levels of level
-//                                    files and plain-text collections
+//                                    files and plain-text collections (the
+//                                    first 200 of a collection that fit)
 //
 // One core; medians over the seeds.
 #include "levelfile/LevelFile.h"
@@ -82,13 +83,13 @@ void Measure(int count, char** files)
                 std::string problem;
                 if (const std::optional<PlainBoard> board = PlainLevelToBoard(level, problem))
                     levels.push_back(board->cells);
-                return true;
+                return levels.size() < 200;
             });
         }
         std::vector<double> difficulty, moves, stuck;
         int exact = 0;
         for (const BoardCells& cells : levels)
-            if (const std::optional<LevelMeasure> m = MeasureLevel(cells, 4'000'000)) {
+            if (const std::optional<LevelMeasure> m = MeasureLevel(cells, 2'000'000)) {
                 difficulty.push_back(m->difficulty);
                 moves.push_back(m->parts.moves);
                 stuck.push_back(m->parts.stuckShare);

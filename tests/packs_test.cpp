@@ -97,15 +97,19 @@ TEST(ShippedPacks, EveryProofReplaysToTheWinAndTheDifficultyRises)
     EXPECT_GE(levels, 100);
 }
 
-// The checker's search forwards, a pack at a time (so that the suite runs
-// the packs side by side).
-class CheckedPack : public ::testing::TestWithParam<std::string> {};
+// The checker's search forwards, ten levels of a pack at a time (so that
+// the suite runs them side by side, each part well under a minute).
+constexpr int LevelsAPart = 10;
+class CheckedPart : public ::testing::TestWithParam<std::pair<std::string, int>> {};
 
-TEST_P(CheckedPack, TheCheckerFindsTheFewestMovesAndPushesOfEveryProof)
+TEST_P(CheckedPart, TheCheckerFindsTheFewestMovesAndPushesOfEveryProof)
 {
-    const PackPlan* plan = FindPack(GetParam());
+    const PackPlan* plan = FindPack(GetParam().first);
     ASSERT_TRUE(plan);
-    for (const Proof& proof : ProofsOf(*plan)) {
+    const std::vector<Proof> proofs = ProofsOf(*plan);
+    const std::size_t first = std::size_t(GetParam().second * LevelsAPart);
+    for (std::size_t i = first; i < std::min(proofs.size(), first + LevelsAPart); ++i) {
+        const Proof& proof = proofs[i];
         const SolveResult result = SolveLevel(CellsOf(*plan, proof));
         ASSERT_EQ(result.verdict, Verdict::Solved) << proof.file;
         EXPECT_EQ(int(result.moves.size()), proof.moves) << proof.file;
@@ -113,9 +117,18 @@ TEST_P(CheckedPack, TheCheckerFindsTheFewestMovesAndPushesOfEveryProof)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedPacks, CheckedPack, ::testing::Values("first-steps", "rooms", "one-way", "masters"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
+std::vector<std::pair<std::string, int>> PackParts()
+{
+    std::vector<std::pair<std::string, int>> parts;
+    for (const PackPlan& plan : ShippedPacks())
+        for (int part = 0; part * LevelsAPart < plan.levels; ++part)
+            parts.emplace_back(plan.name, part);
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedPacks, CheckedPart, ::testing::ValuesIn(PackParts()),
+                         [](const ::testing::TestParamInfo<std::pair<std::string, int>>& info) {
+                             std::string name = info.param.first + "_" + std::to_string(info.param.second + 1);
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
