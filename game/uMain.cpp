@@ -140,6 +140,8 @@ void TformMain::actionEnterExecute()
         StartSelectedLevel();
         break;
     default:
+        if (Replaying)
+            ReplayHeld = !ReplayHeld;
         break;
     }
 }

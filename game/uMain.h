@@ -148,6 +148,18 @@ public:
     int ReplayStops = 0;
     // Pause after each line of a replay, in milliseconds.
     int ReplayPause = tamblox::ReplayPauseMilliseconds;
+    // The controls of a replay running: Space (or Enter) holds it and lets
+    // it go on; "." makes one step while it is held; "+" and "-" halve and
+    // double its pause (from ReplayPause at its start, 25 ms to 2.4 s).
+    bool ReplayHeld = false;
+    int ReplayStepsAsked = 0;
+    int ReplayPace = tamblox::ReplayPauseMilliseconds;
+    QAction* actionReplayStep = nullptr;
+    QAction* actionReplayFaster = nullptr;
+    QAction* actionReplaySlower = nullptr;
+    void ReplayStepExecute();
+    void ReplayFasterExecute();
+    void ReplaySlowerExecute();
 
     // Start-up and screen modes
     void FormShow();

@@ -217,6 +217,12 @@ void TformMain::CreateActions()
     actionNextLevel->setShortcut(QKeySequence(Qt::Key_N));
     actionRefresh = makeAction(QStringLiteral("Read the list again"), &TformMain::actionRefreshExecute);
     actionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+    actionReplayStep = makeAction(QStringLiteral("Replay: one step"), &TformMain::ReplayStepExecute);
+    actionReplayStep->setShortcut(QKeySequence(Qt::Key_Period));
+    actionReplayFaster = makeAction(QStringLiteral("Replay: faster"), &TformMain::ReplayFasterExecute);
+    actionReplayFaster->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
+    actionReplaySlower = makeAction(QStringLiteral("Replay: slower"), &TformMain::ReplaySlowerExecute);
+    actionReplaySlower->setShortcut(QKeySequence(Qt::Key_Minus));
     for (int zoom = 1; zoom <= 3; ++zoom) {
         QAction*& action = actionZoom[std::size_t(zoom - 1)];
         action = new QAction(QStringLiteral("Zoom %1").arg(zoom), this);

@@ -8,7 +8,19 @@
 #include "platform/Wait.h"
 #include "rules/PlayLogLines.h"
 
+#include <algorithm>
+
 using namespace tamblox;
+
+namespace {
+
+// How often a held replay looks whether it goes on, and the fastest and
+// slowest pace "+" and "-" give, in milliseconds.
+constexpr int HeldReplayLook = 15;
+constexpr int FastestReplayPace = 25;
+constexpr int SlowestReplayPace = 2400;
+
+} // namespace
 
 void TformMain::DoFormSaveLog()
 {
@@ -47,13 +59,41 @@ void TformMain::PlayLog(const std::string& fileName)
     LoadLevel(levelPath);
     LevelFile = levelPath;
     Replaying = true;
+    ReplayHeld = false;
+    ReplayStepsAsked = 0;
+    ReplayPace = ReplayPause;
     const int stopsAtStart = ReplayStops;
+    const auto stopped = [&] { return !Replaying || ReplayStops != stopsAtStart; };
     for (const std::optional<Direction>& move : log.moves) {
-        if (!Replaying || ReplayStops != stopsAtStart)
+        // Held: a line at a time, as "." asks.
+        while (ReplayHeld && ReplayStepsAsked == 0 && !stopped())
+            WaitPumping(HeldReplayLook);
+        if (stopped())
             break;
+        if (ReplayStepsAsked > 0)
+            --ReplayStepsAsked;
         if (move)
             MoveInDirection(*move);
         pB->update();
-        WaitPumping(ReplayPause);
+        if (!ReplayHeld)
+            WaitPumping(ReplayPace);
     }
+}
+
+void TformMain::ReplayStepExecute()
+{
+    if (Mode == Game && Replaying && ReplayHeld)
+        ++ReplayStepsAsked;
+}
+
+void TformMain::ReplayFasterExecute()
+{
+    if (Mode == Game && Replaying)
+        ReplayPace = ReplayPace > FastestReplayPace ? std::max(FastestReplayPace, ReplayPace / 2) : ReplayPace;
+}
+
+void TformMain::ReplaySlowerExecute()
+{
+    if (Mode == Game && Replaying)
+        ReplayPace = std::min(SlowestReplayPace, std::max(1, ReplayPace) * 2);
 }

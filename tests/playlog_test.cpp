@@ -3,7 +3,10 @@
 #include "support/GameFixture.h"
 
 #include "levelfile/Errors.h"
+#include "levelfile/LevelFile.h"
 #include "levelfile/TextLines.h"
+#include "rules/Moves.h"
+#include "support/BoardText.h"
 
 #include <QElapsedTimer>
 #include <QToolButton>
@@ -386,4 +389,46 @@ TEST_F(PlayLogs, EveryShippedSolutionReplaysInTheWindowToTheFinishedScreen)
     }
     EXPECT_EQ(replayed, 20);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(PlayLogs, SpaceHoldsAReplayDotStepsAndPlusMakesItFaster)
+{
+    // short of the win, so that the board and the count stay to be compared
+    const TextLines moves = {"down", "up", "down", "up", "right", "right"};
+    TextLines log = {"two.qulev"};
+    log.insert(log.end(), moves.begin(), moves.end());
+    WriteLog("held.qulog", log);
+    w->ReplayPause = 200;
+    int held = -1, stillHeld = -1, afterThreeSteps = -1;
+    After(250, [&] {
+        Press(w.get(), Qt::Key_Space); // hold
+        held = w->Steps;
+        After(400, [&] {
+            stillHeld = w->Steps;
+            for (int i = 0; i < 3; ++i)
+                Press(w.get(), Qt::Key_Period);
+            After(200, [&] {
+                afterThreeSteps = w->Steps;
+                Press(w.get(), Qt::Key_Space); // go on
+                Press(w.get(), Qt::Key_Plus);  // twice as fast
+            });
+        });
+    });
+    Replay("held.qulog");
+    ASSERT_GE(held, 1);
+    EXPECT_LE(held, 3);
+    EXPECT_EQ(stillHeld, held);
+    EXPECT_EQ(afterThreeSteps, held + 3);
+    EXPECT_EQ(w->ReplayPace, 100);
+    // the board and the count as after the same moves made by hand
+    PlayState byHand = StartOf(GameBoardOf(BoardFromRows(TwoPushes)));
+    int steps = 0;
+    for (const std::string& word : moves)
+        steps += ApplyMove(byHand, *DirectionFromMoveWord(word)).stepped;
+    EXPECT_EQ(w->Steps, steps);
+    EXPECT_EQ(w->Board, byHand.board);
+    EXPECT_EQ(std::make_pair(w->PlayerX, w->PlayerY), std::make_pair(byHand.playerX, byHand.playerY));
+    // a replay started anew goes at the pause it always had
+    Replay("held.qulog");
+    EXPECT_EQ(w->ReplayPace, 200);
 }
