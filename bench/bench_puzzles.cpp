@@ -63,7 +63,9 @@ void Speed(int seeds)
             std::vector<double> times;
             for (int i = 0; i < seeds / 4; ++i) {
                 const Clock::time_point one = Clock::now();
-                FindRequestedPuzzle(boxes, i % 2 == 1, grade, 1000u * std::uint32_t(i + 1), nullptr, {});
+                // at most the editor's 30 seconds
+                FindRequestedPuzzle(boxes, i % 2 == 1, grade, 1000u * std::uint32_t(i + 1), nullptr,
+                                    [&] { return Seconds(one) < 30; });
                 times.push_back(Seconds(one));
             }
             std::printf("%-6d %-7s %10.2f %10.2f\n", boxes, GradeWord(grade), Percentile(times, 0.5), Percentile(times, 1));

@@ -262,8 +262,12 @@ PuzzleSettings RequestedPuzzle(int boxes, bool oneWayTiles, Grade grade, std::ui
 
 bool IsOfGrade(const Puzzle& puzzle, Grade grade)
 {
-    const double d = puzzle.measure.difficulty;
-    return grade == Grade::Easy ? d < 8 : grade == Grade::Medium ? d >= 8 && d < 20 : d >= 20;
+    // About the easiest and the hardest third of the levels these settings
+    // make for that many boxes: 3 boxes below 6.5 and from 10, 8 boxes
+    // below 24 and from 35.
+    const int boxes = int(std::count_if(puzzle.cells.begin(), puzzle.cells.end(), HoldsBox));
+    const double d = puzzle.measure.difficulty, easyBelow = 3.5 * boxes - 4, hardFrom = 5.0 * boxes - 5;
+    return grade == Grade::Easy ? d < easyBelow : grade == Grade::Medium ? d >= easyBelow && d < hardFrom : d >= hardFrom;
 }
 
 std::optional<RequestedLevel> FindRequestedPuzzle(int boxes, bool oneWayTiles, Grade grade, std::uint32_t first,

@@ -43,7 +43,9 @@ struct Puzzle {
 // does not make one (try the next seed) or `cancel` was set.
 std::optional<Puzzle> GeneratePuzzle(const PuzzleSettings& settings, const std::atomic<bool>* cancel = nullptr);
 
-// The difficulty a designer asks for in the editor and of levelgen --boxes.
+// The difficulty a designer asks for in the editor and of levelgen --boxes:
+// about the easiest, the middle and the hardest third of what the
+// generator makes for that many boxes.
 enum class Grade { Easy, Medium, Hard };
 std::optional<Grade> GradeFromWord(const std::string& word); // "easy", "medium", "hard"
 const char* GradeWord(Grade grade);
