@@ -67,8 +67,9 @@ TEST(ShippedPacks, EveryProofReplaysToTheWinAndTheDifficultyRises)
             BoardCells startCells = cells;
             EXPECT_EQ(LevelTitle(lines), title);
             EXPECT_EQ(std::count_if(cells.begin(), cells.end(), HoldsBox), proof.boxes) << title;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(proof.difficulty, proofs[i - 1].difficulty) << title;
+            }
             const std::string stem = proof.file.substr(0, proof.file.rfind('.'));
             const PlayLog log = ReadPlayLog(ReadTextLines(TAMBLOX_DATA_DIR "/proofs/" + plan.name + "/" + stem + ".qulog", LevelFileLimit));
             EXPECT_EQ(log.levelName, proof.file);
