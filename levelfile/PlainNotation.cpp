@@ -236,7 +236,7 @@ std::optional<PlainBoard> PlainLevelToBoard(const PlainLevel& level, std::string
                 cell = cePlayer;
                 ++board.lostAims;
             } else {
-                cell = CellFromPlainChar(sign);
+                cell = CellFromPlainSign(sign);
             }
             player = player || cell == cePlayer;
         }

@@ -43,8 +43,22 @@ inline constexpr std::array<std::pair<char, CellCode>, 13> PlainSigns = {{
     {'R', ceBoxOnRight}, {'L', ceBoxOnLeft}, {'U', ceBoxOnUp}, {'D', ceBoxOnDown},
 }};
 
-// Cell code of a sign by that table; every other character is floor.
+// The first signs of that table are the common notation's own.
+inline constexpr std::size_t CommonPlainSigns = 5;
+
+// Cell code of a sign of the common notation; every other character, the
+// one-way letters too, is floor (the editor's Import reads so).
 constexpr CellCode CellFromPlainChar(char c)
+{
+    for (std::size_t i = 0; i < CommonPlainSigns; ++i)
+        if (PlainSigns[i].first == c)
+            return PlainSigns[i].second;
+    return ceFloor;
+}
+
+// Cell code of any sign of the table, the one-way letters too (Paste, Pick
+// and the converter); every other character is floor.
+constexpr CellCode CellFromPlainSign(char c)
 {
     for (const auto& [sign, code] : PlainSigns)
         if (sign == c)

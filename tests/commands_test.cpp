@@ -392,6 +392,7 @@ TEST_F(Commands, ImportReadsThePlainNotation)
         {"spaces, tabs and unknown characters are floor; a short line ends in walls", "x\n  #  \t-X@\n\n\n", "x",
          {"  w     pw"}},
         {"plus is floor: no player", "x\n#+#\n\n\n", "x", {"w wwwwwwww"}},
+        {"the one-way letters of Paste are floor here", "x\n#@rR$.#\n\n\n", "x", {"wp  bawwww"}},
         {"a file that begins with a map row takes it as its title", "#####\n#@ .#\n#####\n", "#####", {}},
     };
     for (const Case& c : cases) {

@@ -98,9 +98,9 @@ TEST(ShippedPacks, EveryProofReplaysToTheWinAndTheDifficultyRises)
     EXPECT_GE(levels, 100);
 }
 
-// The checker's search forwards, ten levels of a pack at a time (so that
+// The checker's search forwards, five levels of a pack at a time (so that
 // the suite runs them side by side, each part well under a minute).
-constexpr int LevelsAPart = 10;
+constexpr int LevelsAPart = 5;
 class CheckedPart : public ::testing::TestWithParam<std::pair<std::string, int>> {};
 
 TEST_P(CheckedPart, TheCheckerFindsTheFewestMovesAndPushesOfEveryProof)
