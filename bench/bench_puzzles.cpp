@@ -2,7 +2,7 @@
 //
 //   bench_puzzles [SEEDS]            levels made a second for each pack's
 //                                    settings (SEEDS seeds each, default
-//                                    40), and the editor's Generate a level:
+//                                    20), and the editor's Generate a level:
 //                                    the time to a level of each grade
 //   bench_puzzles --measure FILE...  the measure of the levels of level
 //                                    files and plain-text collections (the
@@ -113,6 +113,6 @@ int main(int argc, char** argv)
         Measure(argc - 2, argv + 2);
         return 0;
     }
-    Speed(argc > 1 ? std::max(4, std::atoi(argv[1])) : 40);
+    Speed(argc > 1 ? std::max(4, std::atoi(argv[1])) : 20);
     return 0;
 }
