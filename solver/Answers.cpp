@@ -57,9 +57,9 @@ std::string LimitText(SearchLimit limit, const SolverLimits& limits)
 
 std::string ProgressText(std::size_t states, double seconds)
 {
-    std::string text = "Checking the level: " + std::to_string(states) + " positions searched";
+    std::string text = "Checking the level: " + GroupedDigits(states) + " positions searched";
     if (seconds > 0.05)
-        text += ", " + std::to_string(std::llround(double(states) / seconds)) + " a second";
+        text += ", " + GroupedDigits((unsigned long long)std::llround(double(states) / seconds)) + " a second";
     return text;
 }
 

@@ -253,7 +253,9 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     const SolveResult outOfTime = SolveLevel(cells, quick);
     EXPECT_EQ(outOfTime.verdict, Verdict::GaveUp);
     EXPECT_EQ(outOfTime.limit, "the time limit of 0 s");
-    EXPECT_EQ(ProgressText(120000, 0.5), "Checking the level: 120000 positions searched, 240000 a second");
+    EXPECT_EQ(ProgressText(120000, 0.5), "Checking the level: 120,000 positions searched, 240,000 a second");
+    EXPECT_EQ(ProgressText(15800000, 0), "Checking the level: 15,800,000 positions searched");
+    EXPECT_EQ(ProgressText(999, 0), "Checking the level: 999 positions searched");
 
     // cancelled before it began: nothing reported; cancelled at its first
     // report: what it reported is what it had stored
