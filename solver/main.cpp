@@ -6,8 +6,8 @@
 //   --optimise moves|pushes
 //
 // --all checks the levels on N threads (default: one a core), one level on
-// one thread, and answers in the order of the files; the memory limit holds
-// for all the searches together.
+// one thread, each with the limits given, whatever N (so the process may
+// take N times --max-memory), and answers in the order of the files.
 //
 // Prints the verdict, the moves and pushes, the positions searched and the
 // time, and writes a solution as a play log the game replays: never over
@@ -48,7 +48,9 @@ constexpr int UsageExitCode = 4;
 constexpr const char* Usage =
     "usage: quorvane_tamblox_solve [--force] [--] LEVEL%s [LOG%s] %s\n"
     "       quorvane_tamblox_solve --all DIR [--jobs N] %s\n"
-    "       quorvane_tamblox_solve --help | --version\n";
+    "       quorvane_tamblox_solve --help | --version\n"
+    "--all checks each level with the limits given, on N threads (default: one a core),\n"
+    "so the process may take N times --max-memory.\n";
 
 int ExitCodeOf(Verdict verdict)
 {
@@ -140,10 +142,8 @@ int CheckAll(const std::string& directory, SolverLimits limits, unsigned jobs)
     for (const std::string& path : paths)
         names.push_back(FileNameOf(path));
     std::sort(names.begin(), names.end());
-    // The memory limit holds for all the searches together.
-    MemoryBudget memory(limits.maxMemoryBytes);
-    if (jobs > 1)
-        limits.sharedMemory = &memory;
+    // Each level with the limits given, whatever the number of jobs, so
+    // that its answer does not depend on the others searched beside it.
     const bool terminal = ::isatty(STDERR_FILENO);
     int worst = 0;
     // solved, without solution, gave up, unreadable, cannot be played

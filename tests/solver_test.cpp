@@ -361,6 +361,14 @@ TEST(SolveCommand, VerdictsExitCodesAndAPlayLogTheGameReplays)
         EXPECT_EQ(threads.code, 1) << jobs;
         EXPECT_EQ(withoutTimes(threads.output), withoutTimes(run.output)) << jobs;
     }
+    // a tight memory limit holds for each level, whatever the number of
+    // jobs: a pack of 30 levels at 2 MB gives the same answers on 8 threads
+    // as on one (a limit shared by the searches gave up on some at once)
+    const CommandRun tight = RunSolve("--all '" TAMBLOX_DATA_DIR "/packs/rooms' --jobs 1 --max-memory 2");
+    for (const char* jobs : {"--jobs 2", "--jobs 8"}) {
+        const CommandRun threads = RunSolve("--all '" TAMBLOX_DATA_DIR "/packs/rooms' --max-memory 2 " + std::string(jobs));
+        EXPECT_EQ(withoutTimes(threads.output), withoutTimes(tight.output)) << jobs;
+    }
     // and the fewest pushes when asked
     run = RunSolve("'" + dir + "all/solvable.qulev' --optimise pushes");
     EXPECT_EQ(run.output.rfind("Solvable in 1 push (5 moves).\n", 0), 0u) << run.output;

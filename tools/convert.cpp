@@ -9,7 +9,8 @@
 //     --total-seconds S  the most time all checks take together; levels
 //                        whose check would start after it stay unchecked
 //     --jobs N           check on N threads (default: one a core), one level
-//                        on one thread; the memory limit holds for all
+//                        on one thread, each with the limits given (the
+//                        process may take N times --max-memory)
 //     --max-files N      refuse a collection that would make more files
 //                        (default 100000), before writing any
 //     --max-levels N     refuse a collection of more levels, whether they fit
@@ -81,7 +82,8 @@ constexpr const char* UsageText =
     "  --max-states N, --max-seconds S, --max-memory MB, --optimise moves|pushes\n"
     "                          the checker's limits and measure for each level\n"
     "  --total-seconds S       the most time all checks take together\n"
-    "  --jobs N                check on N threads (default: one a core)\n"
+    "  --jobs N                check on N threads (default: one a core), each level with\n"
+    "                          the limits given: the process may take N times --max-memory\n"
     "  --max-files N           refuse a collection that would make more files (100000)\n"
     "  --max-levels N          refuse a collection of more levels (100000)\n"
     "  --force                 replace files of the same name in OUTDIR\n"
@@ -351,13 +353,10 @@ std::vector<Row> WriteLevels(const std::string& text, const Options& options, Co
 
 // The checks of the rows on the threads asked for, each line said in the
 // collection's order as soon as it and those before it are done; the
-// memory limit holds for all the searches together.
+// limits given for each level, whatever the number of threads.
 void CheckRows(const std::vector<Row>& rows, Options& options, std::chrono::steady_clock::time_point deadline,
                Counts& counts)
 {
-    MemoryBudget memory(options.limits.maxMemoryBytes);
-    if (options.jobs > 1)
-        options.limits.sharedMemory = &memory;
     std::vector<char> timeUsedUp(rows.size(), 0);
     auto check = [&](std::size_t i) {
         SolveResult result;
@@ -395,7 +394,6 @@ void CheckRows(const std::vector<Row>& rows, Options& options, std::chrono::stea
         std::fflush(stdout);
     };
     CheckInOrder(rows.size(), options.jobs, check, answer);
-    options.limits.sharedMemory = nullptr;
 }
 
 void PrintSummary(const Counts& counts, bool checked, double seconds)
