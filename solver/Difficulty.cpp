@@ -2,6 +2,7 @@
 
 #include "levelfile/LevelFile.h"
 #include "rules/Moves.h"
+#include "solver/LevelTables.h"
 #include "solver/PullSearch.h"
 
 #include <array>
@@ -40,11 +41,8 @@ std::optional<LevelMeasure> MeasureLevel(const BoardCells& cells, std::size_t ma
         const int cell = open.back();
         open.pop_back();
         for (const Direction d : {dirRight, dirLeft, dirUp, dirDown}) {
-            const int x = cell % BoardColumns + DeltaX(d), y = cell / BoardColumns + DeltaY(d);
-            if (x < 0 || x >= BoardColumns || y < 0 || y >= BoardRows)
-                continue;
-            const int next = CellIndex(x, y);
-            if (!reached[std::size_t(next)] && ground[std::size_t(next)] != ceWall) {
+            const int next = Step(cell, d);
+            if (next >= 0 && !reached[std::size_t(next)] && ground[std::size_t(next)] != ceWall) {
                 reached[std::size_t(next)] = true;
                 open.push_back(next);
             }

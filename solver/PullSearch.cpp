@@ -2,6 +2,7 @@
 
 #include "levelfile/LevelFile.h"
 #include "rules/Moves.h"
+#include "solver/LevelTables.h"
 
 #include <algorithm>
 #include <bit>
@@ -54,10 +55,9 @@ PullSearch::PullSearch(const BoardCells& ground) : ground_(ground)
     for (std::size_t r = 0; r < n; ++r) {
         const int cell = boardOf_[r];
         for (int d = 0; d < 4; ++d) {
-            const int x = cell % BoardColumns + DeltaX(Direction(d)), y = cell / BoardColumns + DeltaY(Direction(d));
-            if (x < 0 || x >= BoardColumns || y < 0 || y >= BoardRows)
+            const int target = Step(cell, Direction(d));
+            if (target < 0)
                 continue;
-            const int target = CellIndex(x, y);
             next_[r][std::size_t(d)] = roomOf_[std::size_t(target)];
             if (next_[r][std::size_t(d)] < 0)
                 continue;

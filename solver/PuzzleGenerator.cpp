@@ -1,6 +1,7 @@
 #include "solver/PuzzleGenerator.h"
 
 #include "rules/Moves.h"
+#include "solver/LevelTables.h"
 #include "solver/PullSearch.h"
 
 #include <algorithm>
@@ -32,14 +33,6 @@ struct Random {
     std::mt19937 engine;
     int Pick(int n) { return int(engine() % std::uint32_t(n)); }
 };
-
-int Neighbour(int cell, int d)
-{
-    const int x = cell % BoardColumns + DeltaX(Direction(d)), y = cell / BoardColumns + DeltaY(Direction(d));
-    if (x < 0 || x >= BoardColumns || y < 0 || y >= BoardRows)
-        return -1;
-    return CellIndex(x, y);
-}
 
 bool IsFloor(const BoardCells& ground, int cell) { return cell >= 0 && ground[std::size_t(cell)] != ceWall; }
 
@@ -83,7 +76,7 @@ BoardCells BuildRoom(const PuzzleSettings& settings, Random& random)
             open.pop_back();
             ++size;
             for (int d = 0; d < 4; ++d)
-                if (const int n = Neighbour(at, d); IsFloor(ground, n) && part[std::size_t(n)] < 0) {
+                if (const int n = Step(at, Direction(d)); IsFloor(ground, n) && part[std::size_t(n)] < 0) {
                     part[std::size_t(n)] = parts;
                     open.push_back(n);
                 }
@@ -110,13 +103,13 @@ bool Furnish(BoardCells& ground, const PuzzleSettings& settings, Random& random)
             continue;
         bool pullable = false;
         for (int d = 0; d < 4; ++d)
-            pullable = pullable || (IsFloor(ground, Neighbour(cell, d)) && IsFloor(ground, Neighbour(Neighbour(cell, d), d)));
+            pullable = pullable || (IsFloor(ground, Step(cell, Direction(d))) && IsFloor(ground, Step(Step(cell, Direction(d)), Direction(d))));
         if (pullable)
             aimCells.push_back(cell);
-        const bool across = IsFloor(ground, Neighbour(cell, dirLeft)) && IsFloor(ground, Neighbour(cell, dirRight));
-        const bool along = IsFloor(ground, Neighbour(cell, dirUp)) && IsFloor(ground, Neighbour(cell, dirDown));
-        const bool wallsAcross = !IsFloor(ground, Neighbour(cell, dirUp)) && !IsFloor(ground, Neighbour(cell, dirDown));
-        const bool wallsAlong = !IsFloor(ground, Neighbour(cell, dirLeft)) && !IsFloor(ground, Neighbour(cell, dirRight));
+        const bool across = IsFloor(ground, Step(cell, dirLeft)) && IsFloor(ground, Step(cell, dirRight));
+        const bool along = IsFloor(ground, Step(cell, dirUp)) && IsFloor(ground, Step(cell, dirDown));
+        const bool wallsAcross = !IsFloor(ground, Step(cell, dirUp)) && !IsFloor(ground, Step(cell, dirDown));
+        const bool wallsAlong = !IsFloor(ground, Step(cell, dirLeft)) && !IsFloor(ground, Step(cell, dirRight));
         if ((across && wallsAcross) || (along && wallsAlong))
             corridorCells.push_back(cell);
     }
@@ -130,7 +123,7 @@ bool Furnish(BoardCells& ground, const PuzzleSettings& settings, Random& random)
         if (corridorCells.empty())
             return false;
         const int cell = take(corridorCells);
-        const bool horizontal = IsFloor(ground, Neighbour(cell, dirLeft));
+        const bool horizontal = IsFloor(ground, Step(cell, dirLeft));
         const Direction d = horizontal ? (random.Pick(2) ? dirRight : dirLeft) : (random.Pick(2) ? dirDown : dirUp);
         ground[std::size_t(cell)] = OneWayTile(d);
         aimCells.erase(std::remove(aimCells.begin(), aimCells.end(), cell), aimCells.end());

@@ -115,18 +115,22 @@ std::optional<int> TakeOption(int argc, char* argv[], int& i, Request& request)
     return std::nullopt;
 }
 
-// A level file of the set; false, said, when it cannot be written. A set
-// made again replaces its files; a link there is refused.
-bool WriteLevel(const std::string& path, const std::string& title, const BoardCells& cells)
+// A file of the set; false, said, when it cannot be written. A set made
+// again replaces its files; a link there is refused.
+bool WriteLines(const std::string& path, const TextLines& lines)
 {
     try {
-        WriteOwnTextFile(path, BuildLevelLines(title, DefaultLevelColors[0], DefaultLevelColors[1], DefaultLevelColors[2], cells),
-                         OnExisting::ReplaceFile);
+        WriteOwnTextFile(path, lines, OnExisting::ReplaceFile);
         return true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "levelgen: %s\n", Printable(error.what()).c_str());
         return false;
     }
+}
+
+bool WriteLevel(const std::string& path, const std::string& title, const BoardCells& cells)
+{
+    return WriteLines(path, BuildLevelLines(title, DefaultLevelColors[0], DefaultLevelColors[1], DefaultLevelColors[2], cells));
 }
 
 // Writes the set: COUNT levels from SEED on; 1 when a file cannot be written.
@@ -196,25 +200,13 @@ int WritePack(const std::string& outdir, std::uint32_t seed, const Request& requ
                       boxes, level.measure.parts.moves, level.measure.parts.pushes, level.measure.parts.boxChanges,
                       level.measure.parts.stuckShare, level.measure.difficulty);
         table.push_back(line);
-        if (request.proofs.empty())
-            continue;
-        try {
-            WriteOwnTextFile(request.proofs + "/" + stem + PlayLogFileExtension,
-                             BuildPlayLogLines(name, MoveWords(level.measure.solution)),
-                             OnExisting::ReplaceFile);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "levelgen: %s\n", Printable(error.what()).c_str());
+        if (!request.proofs.empty()
+            && !WriteLines(request.proofs + "/" + stem + PlayLogFileExtension,
+                           BuildPlayLogLines(name, MoveWords(level.measure.solution))))
             return 1;
-        }
     }
-    if (!request.proofs.empty()) {
-        try {
-            WriteOwnTextFile(request.proofs + "/proofs.txt", table, OnExisting::ReplaceFile);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "levelgen: %s\n", Printable(error.what()).c_str());
-            return 1;
-        }
-    }
+    if (!request.proofs.empty() && !WriteLines(request.proofs + "/proofs.txt", table))
+        return 1;
     for (const std::string& line : table)
         std::printf("%s\n", line.c_str());
     return int(pack.size()) == plan.levels ? 0 : 1;
