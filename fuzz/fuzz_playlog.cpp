@@ -4,6 +4,7 @@
 #include "rules/PlayLogLines.h"
 #include "levelfile/LevelFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -21,8 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lines.empty())
         return 0;
     const PlayLog log = ReadPlayLog(lines);
-    if (log.moves.size() + 1 != lines.size() || log.levelName != lines[0]
-        || log.namesALevelOfOurs == (lines[0].find('/') != std::string::npos))
+    if (log.moves.size() + 1 != lines.size() || log.levelName != lines[0])
+        std::abort();
+    // A name without "/" is ours; one with is ours only as "packs/NAME/FILE",
+    // never reaching up or into a hidden folder.
+    const std::string& name = lines[0];
+    const bool plain = name.find('/') == std::string::npos;
+    const bool inPacks = name.rfind("packs/", 0) == 0 && std::count(name.begin(), name.end(), '/') == 2
+                         && name.find("/.") == std::string::npos && name.find("//") == std::string::npos
+                         && name.back() != '/';
+    if (log.namesALevelOfOurs != (plain || inPacks))
         std::abort();
     PlayState state = StartOf(ReadGameBoard(level));
     TextLines moveLog;

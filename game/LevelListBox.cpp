@@ -28,7 +28,10 @@ void LevelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 {
     const bool selected = option.state & QStyle::State_Selected;
     const QColor background = selected ? QColor(Qt::white) : ListGreen;
-    const QColor text = selected ? ListGreen : QColor(Qt::white);
+    // A row that cannot be played (a collection's level not for this
+    // board) is greyed.
+    const bool enabled = index.flags() & Qt::ItemIsEnabled;
+    const QColor text = selected ? ListGreen : enabled ? QColor(Qt::white) : QColor(170, 212, 170);
     painter->save();
     painter->fillRect(option.rect, background);
     painter->setFont(option.font);

@@ -93,6 +93,9 @@ void TformMain::SetArrowShortcuts(bool on)
                                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}
                                 : QList<QKeySequence>{});
     actionHint->setShortcut(on ? QKeySequence(Qt::Key_H) : QKeySequence());
+    // Backspace is the undo key on the board, the way back from a
+    // collection elsewhere.
+    actionOwnLevels->setShortcut(on ? QKeySequence() : QKeySequence(Qt::Key_Backspace));
     // Every change of the screen mode ends a walk.
     StopWalk();
 }

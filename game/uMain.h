@@ -2,6 +2,7 @@
 // with the whole play state of an attempt and the replay of play logs.
 #pragma once
 
+#include "rules/Collections.h"
 #include "rules/LevelScan.h"
 #include "rules/Moves.h"
 #include "rules/PlayHistory.h"
@@ -202,8 +203,27 @@ public:
     void FillLevelList();
     void listBoxLevelsDblClick();
     void StartSelectedLevel();
-    // Path of the level file of a list row.
+    // Path of the level file of a list row (for a collection's level not
+    // yet laid, where it will lie).
     std::string RowPath(int row) const;
+
+    // Collections: C (or Ctrl+O) in the level list opens the chooser of the
+    // packs, a collection file in the plain-text notation and a folder of
+    // level files; the list then shows the collection's levels in its own
+    // order (those that cannot be played here greyed, with the reason),
+    // its name and how many of them are solved above the list. Backspace
+    // goes back to the program's own list. The collection opened last is
+    // offered first, also after a restart.
+    QLabel* labelCollection = nullptr;
+    QAction* actionCollections = nullptr;
+    QAction* actionOwnLevels = nullptr;
+    std::optional<tamblox::Collection> ShownCollection;
+    void actionCollectionsExecute();
+    void actionOwnLevelsExecute();
+    // Reads what `source` names (tamblox::ReadCollection) and shows it in the
+    // list; the general error report when it cannot be read, a box when it
+    // holds no level.
+    void OpenCollection(const std::string& source);
 
     // Play logs
     void DoFormSaveLog();

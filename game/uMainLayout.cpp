@@ -169,6 +169,15 @@ void TformMain::CreateMainPanel()
         palette.setColor(QPalette::Text, Qt::white);
         listBoxLevels->setPalette(palette);
     }
+    // Above the list while a collection is shown: its name and how many of
+    // its levels are solved.
+    labelCollection = MakeBoardLabel(panelMainBorder, QRect(7, 3, 392, 22), Qt::AlignLeft, QStringLiteral("Collection"));
+    {
+        QFont font = labelCollection->font();
+        font.setPixelSize(13);
+        labelCollection->setFont(font);
+    }
+    labelCollection->hide();
 }
 
 void TformMain::CreateGamePanel()
@@ -217,6 +226,9 @@ void TformMain::CreateActions()
     actionNextLevel->setShortcut(QKeySequence(Qt::Key_N));
     actionRefresh = makeAction(QStringLiteral("Read the list again"), &TformMain::actionRefreshExecute);
     actionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+    actionCollections = makeAction(QStringLiteral("Open a collection"), &TformMain::actionCollectionsExecute);
+    actionCollections->setShortcuts({QKeySequence(Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_O)});
+    actionOwnLevels = makeAction(QStringLiteral("The game's own levels"), &TformMain::actionOwnLevelsExecute);
     actionReplayStep = makeAction(QStringLiteral("Replay: one step"), &TformMain::ReplayStepExecute);
     actionReplayStep->setShortcut(QKeySequence(Qt::Key_Period));
     actionReplayFaster = makeAction(QStringLiteral("Replay: faster"), &TformMain::ReplayFasterExecute);
@@ -231,7 +243,7 @@ void TformMain::CreateActions()
         addAction(action);
         connect(action, &QAction::triggered, this, [this, zoom] { RunHandler([&] { ZoomTo(zoom); }); });
     }
-    for (QAction* action : {actionHelpWindow, actionMarks, actionNextLevel, actionRefresh})
+    for (QAction* action : {actionHelpWindow, actionMarks, actionNextLevel, actionRefresh, actionCollections, actionOwnLevels})
         action->setAutoRepeat(false);
     walkTimer_ = new QTimer(this);
     walkTimer_->setTimerType(Qt::PreciseTimer);

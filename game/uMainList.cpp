@@ -1,17 +1,61 @@
-// The game window's level list: filled from the program's directory, a
-// level started from it, its rows' records and marks, the next level.
+// The game window's level list: filled from the program's directory or a
+// collection, a level started from it, its rows' records and marks, the
+// next level.
 #include "game/uMain.h"
 
 #include "game/LevelListBox.h"
 #include "game/TitleCollation.h"
+#include "levelfile/Words.h"
+#include "platform/Dialogs.h"
 #include "platform/FileText.h"
 #include "rules/LevelScan.h"
 
+#include <QDir>
+#include <QLabel>
+
 using namespace tamblox;
+
+namespace {
+
+// A collection's row: its level's record key (a level that can be played)
+// and its index in the collection.
+constexpr int KeyRole = Qt::UserRole + 8;
+constexpr int CollectionLevelRole = Qt::UserRole + 9;
+
+} // namespace
 
 void TformMain::FillLevelList()
 {
     listBoxLevels->clear();
+    // The list below the collection's label, or the whole panel.
+    labelCollection->setVisible(ShownCollection.has_value());
+    listBoxLevels->setGeometry(ShownCollection ? QRect(3, 27, 400, 395) : QRect(3, 3, 400, 419));
+    if (ShownCollection) {
+        const Collection& collection = *ShownCollection;
+        listBoxLevels->setUpdatesEnabled(false);
+        for (std::size_t i = 0; i < collection.levels.size(); ++i) {
+            const CollectionLevel& level = collection.levels[i];
+            QString text = QStringLiteral("%1  %2").arg(i + 1).arg(TitleForDisplay(level.title));
+            auto* item = new QListWidgetItem;
+            item->setData(Qt::UserRole, QByteArray::fromStdString(CollectionLevelPath(collection, i, AppDir)));
+            item->setData(CollectionLevelRole, int(i));
+            if (level.Playable()) {
+                item->setData(KeyRole, QByteArray::fromStdString(LevelKey(level.cells, level.colors[0], level.colors[1],
+                                                                          level.colors[2])));
+            } else {
+                // Listed, greyed, with the reason: never dropped.
+                const QString reason = QStringLiteral("Cannot be played here: %1").arg(TitleForDisplay(level.problem));
+                text += QStringLiteral(" \u2014 ") + TitleForDisplay(level.problem);
+                item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+                item->setToolTip(reason);
+                item->setData(Qt::AccessibleDescriptionRole, reason);
+            }
+            item->setText(text);
+            listBoxLevels->addItem(item);
+        }
+        listBoxLevels->setUpdatesEnabled(true);
+        return;
+    }
     LevelRows rows;
     ScanLevelFiles(AppDir, rows);
     SortLevelRows(rows, titleCollation_);
@@ -33,9 +77,14 @@ void TformMain::listBoxLevelsDblClick() { StartSelectedLevel(); }
 void TformMain::StartSelectedLevel()
 {
     const int row = listBoxLevels->currentRow();
-    if (row < 0 || !listBoxLevels->item(row)->isSelected())
+    if (row < 0 || !listBoxLevels->item(row)->isSelected() || !(listBoxLevels->item(row)->flags() & Qt::ItemIsEnabled))
         return;
-    const std::string path = RowPath(row);
+    std::string path = RowPath(row);
+    // A collection's level is laid as a level file of its folder in packs/
+    // first (where it is not there already).
+    if (ShownCollection)
+        path = LayCollectionLevel(*ShownCollection, std::size_t(listBoxLevels->item(row)->data(CollectionLevelRole).toInt()),
+                                  AppDir);
     ShowGame();
     LevelIndex = row;
     LoadLevel(path);
@@ -65,10 +114,14 @@ void TformMain::actionNextLevelExecute()
     for (int i = 0; i < listBoxLevels->count() && row < 0; ++i)
         if (RowPath(i) == LevelFile)
             row = i;
-    if (row < 0 || row + 1 >= listBoxLevels->count())
+    // Rows that cannot be played are passed over.
+    int next = row < 0 ? -1 : row + 1;
+    while (next >= 0 && next < listBoxLevels->count() && !(listBoxLevels->item(next)->flags() & Qt::ItemIsEnabled))
+        ++next;
+    if (next < 0 || next >= listBoxLevels->count())
         return;
-    listBoxLevels->setCurrentRow(row + 1);
-    listBoxLevels->item(row + 1)->setSelected(true);
+    listBoxLevels->setCurrentRow(next);
+    listBoxLevels->item(next)->setSelected(true);
     StartSelectedLevel();
 }
 
@@ -77,6 +130,8 @@ void TformMain::actionRefreshExecute()
     if (Mode != Menu)
         return;
     const std::string chosen = RowPath(listBoxLevels->currentRow());
+    if (ShownCollection)
+        ShownCollection = ReadCollection(ShownCollection->source, AppDir);
     FillLevelList();
     ShowRecords();
     for (int i = 0; i < listBoxLevels->count(); ++i)
@@ -87,22 +142,145 @@ void TformMain::actionRefreshExecute()
 void TformMain::ShowRecords()
 {
     const std::map<std::string, LevelRecord> records = Records.ReadAll();
+    std::size_t solved = 0;
     for (int row = 0; row < listBoxLevels->count(); ++row) {
         const LevelRecord* record = nullptr;
-        if (!records.empty())
-            if (const std::optional<std::string> key = levelKeys_.Of(RowPath(row)))
+        QListWidgetItem* item = listBoxLevels->item(row);
+        if (ShownCollection && !(item->flags() & Qt::ItemIsEnabled))
+            continue; // its reason stays its tooltip
+        if (!records.empty()) {
+            // A collection's row knows its key; a file's is read from it.
+            const std::optional<std::string> key =
+                ShownCollection ? std::optional<std::string>(item->data(KeyRole).toByteArray().toStdString())
+                                : levelKeys_.Of(RowPath(row));
+            if (key)
                 if (const auto at = records.find(*key); at != records.end())
                     record = &at->second;
+        }
+        solved += record != nullptr;
         const QString text = record ? QString::fromStdString(RecordText(*record)) : QString();
-        QListWidgetItem* item = listBoxLevels->item(row);
         item->setToolTip(text);
         item->setData(Qt::AccessibleDescriptionRole, text);
         // The marks, when the player asked for them: solved, or solved in
         // the fewest moves.
         int mark = LevelRowDelegate::NoMark;
         if (Settings.marks && record)
-            mark = IsOptimal(*record) ? LevelRowDelegate::SolvedOptimally
-                                                                           : LevelRowDelegate::Solved;
+            mark = IsOptimal(*record) ? LevelRowDelegate::SolvedOptimally : LevelRowDelegate::Solved;
         item->setData(LevelRowDelegate::MarkRole, mark);
     }
+    if (ShownCollection) {
+        const Collection& collection = *ShownCollection;
+        const std::size_t unplayable = collection.levels.size() - collection.Playable();
+        QString text = QStringLiteral("%1: %2 levels, %3 solved")
+                           .arg(TitleForDisplay(collection.name), QString::fromStdString(GroupedDigits(collection.levels.size())),
+                                QString::fromStdString(GroupedDigits(solved)));
+        if (unplayable > 0)
+            text += QStringLiteral(", %1 not for this board").arg(QString::fromStdString(GroupedDigits(unplayable)));
+        if (collection.cut)
+            text += QStringLiteral(" (the first %1 only)").arg(QString::fromStdString(GroupedDigits(CollectionLevelLimit)));
+        labelCollection->setText(text);
+        labelCollection->setToolTip(text);
+    }
+}
+
+void TformMain::actionCollectionsExecute()
+{
+    if (Mode != Menu)
+        return;
+    // What the chooser offers, in its order: the collection opened last,
+    // the packs, a collection file, a folder, the program's own list.
+    struct Offer {
+        enum { Source, File, Folder, Own } kind;
+        std::string source;
+    };
+    std::vector<Offer> offers;
+    QStringList items;
+    const std::vector<PackEntry> packs = ListPacks(AppDir);
+    if (!Settings.collection.empty()) {
+        const std::string& last = Settings.collection;
+        QString name = TitleForDisplay(last.rfind(PacksFolder, 0) == 0 ? last.substr(std::string(PacksFolder).size()) : last);
+        for (const PackEntry& pack : packs)
+            if (pack.source == last)
+                name = TitleForDisplay(pack.name);
+        items << QStringLiteral("Opened last: %1").arg(name);
+        offers.push_back({Offer::Source, last});
+    }
+    for (const PackEntry& pack : packs) {
+        items << QStringLiteral("%1 (%2 levels)").arg(TitleForDisplay(pack.name)).arg(pack.levels);
+        offers.push_back({Offer::Source, pack.source});
+    }
+    items << QStringLiteral("A collection file in the plain-text notation\u2026");
+    offers.push_back({Offer::File, {}});
+    items << QStringLiteral("A folder of level files\u2026");
+    offers.push_back({Offer::Folder, {}});
+    if (ShownCollection) {
+        items << QStringLiteral("The game's own levels");
+        offers.push_back({Offer::Own, {}});
+    }
+    const std::optional<int> chosen =
+        Dialogs().ChooseItem(QStringLiteral("Collections"), QStringLiteral("Open a collection of levels:"), items);
+    if (!chosen || *chosen < 0 || std::size_t(*chosen) >= offers.size())
+        return;
+    const Offer& offer = offers[std::size_t(*chosen)];
+    // The dialogs start where the collection opened last lies, else at home.
+    QString start = QDir::homePath();
+    if (!Settings.collection.empty() && Settings.collection[0] == '/')
+        start = FromLocalPath(Settings.collection.substr(0, NameStart(Settings.collection)));
+    switch (offer.kind) {
+    case Offer::Source:
+        OpenCollection(offer.source);
+        break;
+    case Offer::File: {
+        FileDialogRequest request;
+        request.directory = start;
+        request.filter = QStringLiteral("Collections of levels|*.txt *.sok *.xsb|All files|*");
+        if (const std::optional<QString> file = Dialogs().OpenFileName(request))
+            OpenCollection(ToLocalPath(*file));
+        break;
+    }
+    case Offer::Folder:
+        if (const std::optional<QString> folder = Dialogs().ChooseFolder(start))
+            OpenCollection(ToLocalPath(*folder));
+        break;
+    case Offer::Own:
+        actionOwnLevelsExecute();
+        break;
+    }
+}
+
+void TformMain::OpenCollection(const std::string& source)
+{
+    Collection collection = ReadCollection(source, AppDir);
+    if (collection.levels.empty()) {
+        Dialogs().Inform(QStringLiteral("\"%1\" holds no level.").arg(TitleForDisplay(collection.name)));
+        return;
+    }
+    ShownCollection = std::move(collection);
+    // Offered first next time; kept for this run only when it cannot be written.
+    Settings.collection = ShownCollection->source;
+    try {
+        WritePlayerSettings(UserRecordsDirectory(), Settings);
+    } catch (const std::exception&) {
+    }
+    LevelIndex = 0;
+    FillLevelList();
+    ShowRecords();
+    for (int row = 0; row < listBoxLevels->count(); ++row)
+        if (listBoxLevels->item(row)->flags() & Qt::ItemIsEnabled) {
+            listBoxLevels->setCurrentRow(row);
+            break;
+        }
+    listBoxLevels->setFocus();
+}
+
+void TformMain::actionOwnLevelsExecute()
+{
+    if (Mode != Menu || !ShownCollection)
+        return;
+    ShownCollection.reset();
+    LevelIndex = 0;
+    FillLevelList();
+    ShowRecords();
+    if (listBoxLevels->count() > 0)
+        listBoxLevels->setCurrentRow(0);
 }

@@ -338,19 +338,25 @@ std::optional<std::string> BoardToPlainText(const std::string& title, const Boar
     return text;
 }
 
-std::string CollectionFileName(int number, std::string_view title)
+std::string SafeFileNamePart(std::string_view text, std::size_t most)
 {
     std::string safe;
-    for (char c : title) {
+    for (char c : text) {
         const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' '
                           || c == '-' || c == '_' || c == '.';
-        if (keep && safe.size() < 60)
+        if (keep && safe.size() < most)
             safe += c;
     }
     while (!safe.empty() && (safe.back() == ' ' || safe.back() == '.'))
         safe.pop_back();
     while (!safe.empty() && (safe.front() == ' ' || safe.front() == '.'))
         safe.erase(0, 1);
+    return safe;
+}
+
+std::string CollectionFileName(int number, std::string_view title)
+{
+    const std::string safe = SafeFileNamePart(title, 60);
     std::string name = std::to_string(std::max(number, 0));
     if (name.size() < 4)
         name.insert(0, 4 - name.size(), '0');

@@ -126,5 +126,8 @@ std::optional<std::string> BoardToPlainText(const std::string& title, const Boar
 // (at most 60 of them, no blank or "." at either end), then ".qulev". It
 // never holds "/", never starts with ".", and is at most 90 bytes long.
 std::string CollectionFileName(int number, std::string_view title);
+// The part of a text that such a name keeps: ASCII letters, digits, blank,
+// "-", "_" and "." (at most `most` of them), no blank or "." at either end.
+std::string SafeFileNamePart(std::string_view text, std::size_t most);
 
 } // namespace tamblox

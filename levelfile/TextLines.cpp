@@ -403,4 +403,27 @@ bool WriteNewTextFile(const std::string& path, const TextLines& lines)
     return true;
 }
 
+bool FileHoldsExactly(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    std::string content;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && std::size_t(info.st_size) == bytes.size()) {
+        content.resize(bytes.size() + 1);
+        std::size_t done = 0;
+        for (ssize_t n; done < content.size() && (n = ::read(fd, content.data() + done, content.size() - done)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            done += std::size_t(n);
+        }
+        content.resize(done);
+    }
+    ::close(fd);
+    return content == bytes;
+}
+
 } // namespace tamblox

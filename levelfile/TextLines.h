@@ -100,4 +100,8 @@ inline constexpr const char* ExistsReason = "already exists";
 // on any other failure, and leaves no file behind.
 bool WriteNewTextFile(const std::string& path, const TextLines& lines);
 
+// Whether the regular file at `path` (not a link) holds exactly these
+// bytes; false for anything else or a file that cannot be read.
+bool FileHoldsExactly(const std::string& path, const std::string& bytes);
+
 } // namespace tamblox

@@ -236,6 +236,21 @@ std::optional<QString> QtDialogService::OpenFileName(const FileDialogRequest& re
     return RunFileDialog(request, QFileDialog::AcceptOpen);
 }
 
+std::optional<QString> QtDialogService::ChooseFolder(const QString& directory)
+{
+    const OpenBox open;
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!directory.isEmpty())
+        dialog.setDirectory(directory);
+    if (ExecCentred(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QColor> QtDialogService::ChooseColor(const QColor& initial)
 {
     const OpenBox open;

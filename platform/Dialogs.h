@@ -47,6 +47,8 @@ public:
     virtual std::optional<QString> SaveFileName(const FileDialogRequest& request) = 0;
     // Open dialog that accepts names of files that do not exist; nothing when cancelled.
     virtual std::optional<QString> OpenFileName(const FileDialogRequest& request) = 0;
+    // A folder chooser starting at `directory`; nothing when cancelled.
+    virtual std::optional<QString> ChooseFolder(const QString& directory) = 0;
     // Colour dialog; nothing when cancelled.
     virtual std::optional<QColor> ChooseColor(const QColor& initial) = 0;
     // A modal progress box with a Cancel button while work runs elsewhere (a
@@ -110,6 +112,7 @@ public:
     void ShowError(const QString& caption, const QString& text) override;
     std::optional<QString> SaveFileName(const FileDialogRequest& request) override;
     std::optional<QString> OpenFileName(const FileDialogRequest& request) override;
+    std::optional<QString> ChooseFolder(const QString& directory) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
     void WaitWithProgress(const QString& caption, const std::function<bool(QString& text)>& poll,
                           const std::function<void()>& cancel) override;

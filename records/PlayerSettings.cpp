@@ -1,10 +1,12 @@
-// The player's settings file: a header, then "marks=0|1" and "zoom=1|2|3".
+// The player's settings file: a header, then "marks=0|1", "zoom=1|2|3" and
+// "collection=PATH" (left out when there is none).
 #include "records/PlayerSettings.h"
 
 #include "levelfile/TextLines.h"
 #include "records/RecordBook.h"
 
 #include <cerrno>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace tamblox {
@@ -13,7 +15,8 @@ namespace {
 
 constexpr const char* FileName = "settings.txt";
 constexpr const char* Header = "Quorvane - Tamblox settings 1";
-constexpr std::size_t SettingsLimit = 4096;
+constexpr std::size_t SettingsLimit = 65536;
+constexpr const char* CollectionKey = "collection=";
 
 } // namespace
 
@@ -29,6 +32,8 @@ PlayerSettings ReadPlayerSettings(const std::string& directory)
                 settings.marks = true;
             else if (line == "zoom=2" || line == "zoom=3")
                 settings.zoom = line.back() - '0';
+            else if (line.rfind(CollectionKey, 0) == 0)
+                settings.collection = line.substr(std::string_view(CollectionKey).size());
         }
     } catch (const std::exception&) {
         return {};
@@ -54,9 +59,12 @@ void WritePlayerSettings(const std::string& directory, const PlayerSettings& set
         if (!ours)
             PutAside(path);
     }
-    WriteOwnTextFile(path, {Header, std::string("marks=") + (settings.marks ? "1" : "0"),
-                            "zoom=" + std::to_string(settings.zoom)},
-                     OnExisting::ReplaceFile);
+    TextLines lines = {Header, std::string("marks=") + (settings.marks ? "1" : "0"),
+                       "zoom=" + std::to_string(settings.zoom)};
+    // A path that is no single line is not kept.
+    if (!settings.collection.empty() && settings.collection.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos)
+        lines.push_back(CollectionKey + settings.collection);
+    WriteOwnTextFile(path, lines, OnExisting::ReplaceFile);
 }
 
 } // namespace tamblox

@@ -10,8 +10,11 @@
 
 namespace tamblox {
 
-// The lines a log is saved as: the name of the level file without its
-// directory, then the move words.
+// The name a log gives its level file: the name without its directory, or
+// "packs/NAME/FILE" for a level in a folder of packs/ (a pack's or a
+// collection's), which the replay finds there in the data directory.
+std::string PlayLogLevelName(const std::string& levelFile);
+// The lines a log is saved as: that name, then the move words.
 TextLines BuildPlayLogLines(const std::string& levelFile, const TextLines& moveLog);
 // The move words of moves, as a move log holds them.
 TextLines MoveWords(const std::vector<Direction>& moves);
@@ -22,8 +25,8 @@ inline constexpr int ReplayPauseMilliseconds = 300;
 
 // A play log as it is replayed.
 struct PlayLog {
-    std::string levelName;           // line 0: a level file in the program's directory
-    bool namesALevelOfOurs = false;  // false when the name reaches into another directory ("/")
+    std::string levelName;           // line 0: a level file in the program's directory, or in packs/NAME/
+    bool namesALevelOfOurs = false;  // false when the name reaches into another directory
     // One entry a line after the first: its move, or nothing for a line that
     // is no move word (which makes no step but takes its pause all the same).
     std::vector<std::optional<Direction>> moves;

@@ -183,10 +183,10 @@ TEST_F(Player, AStartAnewAtZoomOneDropsTheFactorOfTheRunBefore)
     // started without a desktop factor, then anew at zoom 2, then at zoom 1
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QUORVANE_TAMBLOX_BASE_SCALE");
-    WritePlayerSettings(UserRecordsDirectory(), {false, 2});
+    WritePlayerSettings(UserRecordsDirectory(), {false, 2, {}});
     UsePlayersZoom();
     EXPECT_EQ(qgetenv("QT_SCALE_FACTOR").toDouble(), 2.0);
-    WritePlayerSettings(UserRecordsDirectory(), {false, 1});
+    WritePlayerSettings(UserRecordsDirectory(), {false, 1, {}});
     UsePlayersZoom();
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"));
     // a desktop factor stays under every zoom
@@ -194,7 +194,7 @@ TEST_F(Player, AStartAnewAtZoomOneDropsTheFactorOfTheRunBefore)
     qputenv("QT_SCALE_FACTOR", "1.5");
     UsePlayersZoom();
     EXPECT_EQ(qgetenv("QT_SCALE_FACTOR").toDouble(), 1.5);
-    WritePlayerSettings(UserRecordsDirectory(), {false, 2});
+    WritePlayerSettings(UserRecordsDirectory(), {false, 2, {}});
     UsePlayersZoom();
     EXPECT_EQ(qgetenv("QT_SCALE_FACTOR").toDouble(), 3.0);
     hadFactor ? qputenv("QT_SCALE_FACTOR", factor) : qunsetenv("QT_SCALE_FACTOR");

@@ -193,30 +193,6 @@ bool UseOutputDirectory(const std::string& path, std::string& reason)
     return true;
 }
 
-// Whether the regular file at `path` (not a link) holds exactly these bytes.
-bool HoldsTheSame(const std::string& path, const std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    std::string content;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && std::size_t(info.st_size) == bytes.size()) {
-        content.resize(bytes.size() + 1);
-        std::size_t done = 0;
-        for (ssize_t n; done < content.size() && (n = ::read(fd, content.data() + done, content.size() - done)) != 0;) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                break;
-            done += std::size_t(n);
-        }
-        content.resize(done);
-    }
-    ::close(fd);
-    return content == bytes;
-}
-
 enum class WriteOutcome { Written, Same, Exists, Failed };
 
 // Writes a level file: one that holds the same level already is left as it
@@ -224,7 +200,7 @@ enum class WriteOutcome { Written, Same, Exists, Failed };
 // never what it points to); a link is never written through.
 WriteOutcome WriteLevelFile(const std::string& path, const TextLines& lines, bool replace, std::string& reason)
 {
-    if (HoldsTheSame(path, JoinTextLines(lines)))
+    if (FileHoldsExactly(path, JoinTextLines(lines)))
         return WriteOutcome::Same;
     try {
         return WriteOwnTextFile(path, lines, replace ? OnExisting::ReplaceEntry : OnExisting::Keep)

@@ -75,6 +75,13 @@ std::optional<QString> ScriptedDialogs::OpenFileName(const FileDialogRequest& re
     return NextFileAnswer(QStringLiteral("open"), request);
 }
 
+std::optional<QString> ScriptedDialogs::ChooseFolder(const QString& directory)
+{
+    FileDialogRequest request;
+    request.directory = directory;
+    return NextFileAnswer(QStringLiteral("folder"), request);
+}
+
 std::optional<QColor> ScriptedDialogs::ChooseColor(const QColor& initial)
 {
     shown.push_back({QStringLiteral("colour"), {}, {}, {}, {}, initial});

@@ -16,7 +16,7 @@ namespace tamblox {
 class ScriptedDialogs : public DialogService {
 public:
     struct Shown {
-        QString kind; // "confirm", "inform", "error", "save", "open", "colour"
+        QString kind; // "confirm", "inform", "error", "save", "open", "folder", "colour"
         QString caption;
         QString text;
         ConfirmButtons buttons = ConfirmButtons::YesNo;
@@ -52,6 +52,7 @@ public:
     void ShowError(const QString& caption, const QString& text) override;
     std::optional<QString> SaveFileName(const FileDialogRequest& request) override;
     std::optional<QString> OpenFileName(const FileDialogRequest& request) override;
+    std::optional<QString> ChooseFolder(const QString& directory) override; // a file answer
     std::optional<QColor> ChooseColor(const QColor& initial) override;
     // Polls until the work is done; presses Cancel first when cancelProgress is set.
     void WaitWithProgress(const QString& caption, const std::function<bool(QString& text)>& poll,
