@@ -88,7 +88,7 @@ CollectionLevel ReadListedLevelFile(const std::string& path)
         const TextLines lines = ReadTextLines(path, LevelFileLimit, LevelFileLines);
         level.title = LevelTitle(lines);
         for (std::size_t i = 0; i < 3; ++i)
-            level.colors[i] = LevelColor(lines, i + 1);
+            level.colors[i] = LevelColor(lines, i);
         level.cells = ReadBoardRows(lines);
         if (!GameBoardOf(level.cells).hasPlayer)
             level.problem = "the level has no player";

@@ -339,6 +339,18 @@ TEST(PlayLogLines, LevelFileNameThenTheMoves)
     EXPECT_EQ(BuildPlayLogLines("/games/tamblox/Level 1.qulev", {"right", "up"}),
               (TextLines{"Level 1.qulev", "right", "up"}));
     EXPECT_EQ(BuildPlayLogLines("plain.qulev", {}), TextLines{"plain.qulev"});
+    // A level of a pack or collection is named in its folder of packs/,
+    // which the replay finds there; no other folder is ever named.
+    const std::pair<const char*, const char*> names[] = {
+        {"/games/tamblox/packs/rooms/0001 Rooms 1.qulev", "packs/rooms/0001 Rooms 1.qulev"},
+        {"packs/My Set/0002 B.qulev", "packs/My Set/0002 B.qulev"},
+        {"/games/mypacks/rooms/a.qulev", "a.qulev"},
+        {"/games/packs/a.qulev", "a.qulev"},
+        {"/games/packs/.hidden/a.qulev", "a.qulev"},
+        {"/games/packs/deep/er/a.qulev", "a.qulev"},
+    };
+    for (const auto& [path, name] : names)
+        EXPECT_EQ(PlayLogLevelName(path), name) << path;
 }
 
 TEST(PlayLogs, ReadingALogGivesTheLevelAndOneEntryALine)
@@ -349,6 +361,10 @@ TEST(PlayLogs, ReadingALogGivesTheLevelAndOneEntryALine)
     const std::vector<std::optional<Direction>> moves = {dirRight, std::nullopt, dirUp, std::nullopt, dirDown};
     EXPECT_EQ(log.moves, moves);
     EXPECT_FALSE(ReadPlayLog({"../other/level.qulev"}).namesALevelOfOurs);
+    EXPECT_TRUE(ReadPlayLog({"packs/rooms/0001 Rooms 1.qulev"}).namesALevelOfOurs);
+    for (const char* reaching : {"packs/../level.qulev", "packs/rooms/../../x.qulev", "packs/.x/a.qulev",
+                                 "packs//a.qulev", "packs/rooms/", "/packs/rooms/a.qulev", "other/rooms/a.qulev"})
+        EXPECT_FALSE(ReadPlayLog({reaching}).namesALevelOfOurs) << reaching;
     EXPECT_TRUE(ReadPlayLog({"only the level.qulev"}).moves.empty());
     EXPECT_THROW(ReadPlayLog({}), PlatformError);
 }
