@@ -38,6 +38,8 @@ QStringList FirstSections()
                        "P: marks in the level list for the levels solved (\u2713) and solved in the fewest moves "
                        "(\u2605), and off again.<br>"
                        "F5: read the level list again (a level saved meanwhile appears).<br>"
+                       "C or Ctrl+O in the level list: open a pack, a collection file in the plain-text notation "
+                       "or a folder of level files; Backspace: back to the game's own levels.<br>"
                        "During a replay: Space holds it and lets it go on; \".\" one step while it is held; "
                        "\"+\" and \"-\": faster and slower.<br>"
                        "Ctrl+2, Ctrl+3, Ctrl+1: the window two or three times as large, or as it was (in the level "

@@ -211,6 +211,7 @@ void TformMain::DoFormHelp()
         QStringLiteral("H makes the first move of a shortest solution from where you stand, or says how many "
                        "steps to take back when the level cannot be won any more."),
         QStringLiteral("F5 reads the level list again, with a level saved meanwhile."),
+        QStringLiteral("C opens a pack or a collection of levels; Backspace goes back to the game's own levels."),
         QStringLiteral("F1 shows the help: every key, the one-way tiles, the hint and the records."),
     };
     Dialogs().Inform(lines.join(QStringLiteral("\r\n")));

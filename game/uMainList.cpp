@@ -5,6 +5,7 @@
 
 #include "game/LevelListBox.h"
 #include "game/TitleCollation.h"
+#include "levelfile/Paths.h"
 #include "levelfile/Words.h"
 #include "platform/Dialogs.h"
 #include "platform/FileText.h"
@@ -197,8 +198,9 @@ void TformMain::actionCollectionsExecute()
     QStringList items;
     const std::vector<PackEntry> packs = ListPacks(AppDir);
     if (!Settings.collection.empty()) {
+        // A pack by its name, a file or folder by its name and where it lies.
         const std::string& last = Settings.collection;
-        QString name = TitleForDisplay(last.rfind(PacksFolder, 0) == 0 ? last.substr(std::string(PacksFolder).size()) : last);
+        QString name = TitleForDisplay(NameWithoutExtension(last)) + QStringLiteral(" \u2014 ") + TitleForDisplay(last);
         for (const PackEntry& pack : packs)
             if (pack.source == last)
                 name = TitleForDisplay(pack.name);

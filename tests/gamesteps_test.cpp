@@ -240,8 +240,9 @@ TEST_F(GameSteps, TheAboutBoxNamesTheComfortControlsAfterTheKeys)
                                             QStringLiteral("Use the arrow keys to navigate.")}));
     EXPECT_TRUE(lines.join(QLatin1Char(' ')).contains(QStringLiteral("Ctrl+Z")));
     EXPECT_TRUE(lines.join(QLatin1Char(' ')).contains(QStringLiteral("click")));
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_TRUE(lines[lines.size() - 3].startsWith(QStringLiteral("H makes the first move of a shortest solution")));
-    EXPECT_TRUE(lines[lines.size() - 2].startsWith(QStringLiteral("F5 reads the level list again")));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[lines.size() - 4].startsWith(QStringLiteral("H makes the first move of a shortest solution")));
+    EXPECT_TRUE(lines[lines.size() - 3].startsWith(QStringLiteral("F5 reads the level list again")));
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(QStringLiteral("C opens a pack or a collection")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("F1 shows the help")));
 }
