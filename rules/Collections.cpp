@@ -129,14 +129,10 @@ std::size_t Collection::Playable() const
     return std::size_t(std::count_if(levels.begin(), levels.end(), [](const CollectionLevel& l) { return l.Playable(); }));
 }
 
-Collection ReadCollectionFile(const std::string& path, const std::string& dataDir)
+Collection CollectionFromText(std::string_view text)
 {
-    const std::string text = ReadFileBytes(path, PlainLevelLimit);
     Collection collection;
     collection.kind = CollectionKind::File;
-    collection.source = Canonical(path);
-    collection.name = NameWithoutExtension(collection.source);
-    collection.folder = LaidFolder(dataDir, collection.name, collection.source);
     ForEachPlainLevel(text, [&](PlainLevel&& plain) {
         if (collection.levels.size() == CollectionLevelLimit) {
             collection.cut = true;
@@ -160,6 +156,15 @@ Collection ReadCollectionFile(const std::string& path, const std::string& dataDi
         collection.levels.push_back(std::move(level));
         return true;
     });
+    return collection;
+}
+
+Collection ReadCollectionFile(const std::string& path, const std::string& dataDir)
+{
+    Collection collection = CollectionFromText(ReadFileBytes(path, PlainLevelLimit));
+    collection.source = Canonical(path);
+    collection.name = NameWithoutExtension(collection.source);
+    collection.folder = LaidFolder(dataDir, collection.name, collection.source);
     return collection;
 }
 

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamblox {
@@ -49,6 +50,10 @@ struct Collection {
     bool cut = false;   // it holds more than CollectionLevelLimit levels; those are not listed
     std::size_t Playable() const;
 };
+
+// The levels of a text in the common notation (one-way letters included),
+// as the next reads them; no name, source or folder yet.
+Collection CollectionFromText(std::string_view text);
 
 // A collection file in the common notation (one-way letters included), its
 // levels as the converter writes them: a level smaller than the board in
