@@ -35,6 +35,7 @@ QStringList FirstSections()
                        "A click on the board: walk there by the shortest way; on a box next to you: push it.<br>"
                        "H: a hint (see below).<br>"
                        "N: after a win, the next level of the list.<br>"
+                       "W: after a win, watch the checker's best solution of the level, with the replay's keys.<br>"
                        "P: marks in the level list for the levels solved (\u2713) and solved in the fewest moves "
                        "(\u2605), and off again.<br>"
                        "F5: read the level list again (a level saved meanwhile appears).<br>"

@@ -229,6 +229,14 @@ public:
     void DoFormSaveLog();
     void DoFormLog();
     void PlayLog(const std::string& fileName);
+    // The replay loop of a play log's lines: a move, a repaint and the pause
+    // each, held, stepped and paced by the replay keys.
+    void ReplayMoves(const std::vector<std::optional<tamblox::Direction>>& moves);
+    // W after a win: the checker's best solution of the level (fewest
+    // moves), looked for beside the window while a box can cancel it, then
+    // replayed on the board as a play log is, with the same keys.
+    QAction* actionWatchSolution = nullptr;
+    void actionWatchSolutionExecute();
 
     static QString ResultText(const std::vector<QString>& lines);
 

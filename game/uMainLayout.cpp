@@ -228,6 +228,8 @@ void TformMain::CreateActions()
     actionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
     actionCollections = makeAction(QStringLiteral("Open a collection"), &TformMain::actionCollectionsExecute);
     actionCollections->setShortcuts({QKeySequence(Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_O)});
+    actionWatchSolution = makeAction(QStringLiteral("Watch the best solution"), &TformMain::actionWatchSolutionExecute);
+    actionWatchSolution->setShortcut(QKeySequence(Qt::Key_W));
     actionOwnLevels = makeAction(QStringLiteral("The game's own levels"), &TformMain::actionOwnLevelsExecute);
     actionReplayStep = makeAction(QStringLiteral("Replay: one step"), &TformMain::ReplayStepExecute);
     actionReplayStep->setShortcut(QKeySequence(Qt::Key_Period));
@@ -243,7 +245,7 @@ void TformMain::CreateActions()
         addAction(action);
         connect(action, &QAction::triggered, this, [this, zoom] { RunHandler([&] { ZoomTo(zoom); }); });
     }
-    for (QAction* action : {actionHelpWindow, actionMarks, actionNextLevel, actionRefresh, actionCollections, actionOwnLevels})
+    for (QAction* action : {actionHelpWindow, actionMarks, actionNextLevel, actionRefresh, actionCollections, actionOwnLevels, actionWatchSolution})
         action->setAutoRepeat(false);
     walkTimer_ = new QTimer(this);
     walkTimer_->setTimerType(Qt::PreciseTimer);

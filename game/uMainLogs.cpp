@@ -7,6 +7,9 @@
 #include "platform/FileText.h"
 #include "platform/Wait.h"
 #include "rules/PlayLogLines.h"
+#include "solver/Solver.h"
+
+#include <thread>
 
 #include <algorithm>
 
@@ -58,13 +61,18 @@ void TformMain::PlayLog(const std::string& fileName)
     ShowReplay();
     LoadLevel(levelPath);
     LevelFile = levelPath;
+    ReplayMoves(log.moves);
+}
+
+void TformMain::ReplayMoves(const std::vector<std::optional<Direction>>& moves)
+{
     Replaying = true;
     ReplayHeld = false;
     ReplayStepsAsked = 0;
     ReplayPace = ReplayPause;
     const int stopsAtStart = ReplayStops;
     const auto stopped = [&] { return !Replaying || ReplayStops != stopsAtStart; };
-    for (const std::optional<Direction>& move : log.moves) {
+    for (const std::optional<Direction>& move : moves) {
         // Held: a line at a time, as "." asks.
         while (ReplayHeld && ReplayStepsAsked == 0 && !stopped())
             WaitPumping(HeldReplayLook);
@@ -78,6 +86,47 @@ void TformMain::PlayLog(const std::string& fileName)
         if (!ReplayHeld)
             WaitPumping(ReplayPace);
     }
+}
+
+void TformMain::actionWatchSolutionExecute()
+{
+    if (Mode != Finished || LevelFile.empty())
+        return;
+    // The checker's search beside the window, its progress in a box that
+    // can cancel it.
+    const BoardCells cells = levelCells_;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto result = std::make_shared<SolveResult>();
+    std::thread search([cells, cancel, done, result, limits = HintLimits] {
+        *result = SolveLevel(cells, limits, cancel.get());
+        done->store(true);
+    });
+    Dialogs().WaitWithProgress(
+        QStringLiteral("Quorvane - Tamblox"),
+        [&](QString& text) {
+            text = QStringLiteral("Looking for the best solution of the level\u2026");
+            return done->load();
+        },
+        [&] { cancel->store(true); });
+    search.join();
+    if (result->verdict == Verdict::Cancelled || Mode != Finished)
+        return;
+    if (result->verdict != Verdict::Solved) {
+        Dialogs().Inform(QString::fromStdString(VerdictText(*result)));
+        return;
+    }
+    // On the board as a play log is replayed, with its keys; the level as
+    // its file holds it now must be the level solved.
+    ShowReplay();
+    LoadLevel(LevelFile);
+    if (levelCells_ != cells) {
+        ShowMenu();
+        Dialogs().Inform(QStringLiteral("The level file has changed since it was played."));
+        return;
+    }
+    std::vector<std::optional<Direction>> moves(result->moves.begin(), result->moves.end());
+    ReplayMoves(moves);
 }
 
 void TformMain::ReplayStepExecute()

@@ -6,6 +6,7 @@
 #include "levelfile/LevelFile.h"
 #include "levelfile/TextLines.h"
 #include "rules/Moves.h"
+#include "solver/Solver.h"
 #include "support/BoardText.h"
 
 #include <QElapsedTimer>
@@ -431,4 +432,21 @@ TEST_F(PlayLogs, SpaceHoldsAReplayDotStepsAndPlusMakesItFaster)
     // a replay started anew goes at the pause it always had
     Replay("held.qulog");
     EXPECT_EQ(w->ReplayPace, 200);
+}
+
+TEST_F(PlayLogs, WAfterAWinReplaysTheCheckersBestSolution)
+{
+    // nothing before the win
+    Press(w.get(), Qt::Key_W);
+    EXPECT_TRUE(dialogs.Kind(QStringLiteral("progress")).empty());
+    WinByKeys(); // five steps; the best takes fewer
+    const SolveResult best = SolveLevel(BoardFromRows(TwoPushes));
+    ASSERT_EQ(best.verdict, Verdict::Solved);
+    ASSERT_LT(best.moves.size(), 5u);
+    Press(w.get(), Qt::Key_W);
+    EXPECT_EQ(dialogs.Kind(QStringLiteral("progress")).size(), 1u);
+    ASSERT_EQ(w->Mode, TformMain::Finished);
+    EXPECT_EQ(w->labelMessage->text(),
+              QStringLiteral("Finished!\n\nYou played a Log:\nTwo pushes\n\nSteps:\n%1").arg(best.moves.size()));
+    EXPECT_TRUE(w->MoveLog.empty());
 }
