@@ -54,10 +54,14 @@ void TformLevel::buttonCheckClick()
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     std::atomic<std::size_t> states{0};
+    // The bounds of the fewest moves as the search moves them.
+    SearchNews news;
+    SolverLimits limits = CheckLimits;
+    limits.news = &news;
     const auto started = std::chrono::steady_clock::now();
     SolveResult result, byPushes;
     std::thread worker([&] {
-        result = SolveLevel(cells, CheckLimits, &cancel, [&](std::size_t n) { states.store(n); });
+        result = SolveLevel(cells, limits, &cancel, [&](std::size_t n) { states.store(n); });
         // A solution with fewer pushes, which often costs little to find.
         if (result.verdict == Verdict::Solved) {
             SolverLimits pushes = CheckLimits;
@@ -74,19 +78,22 @@ void TformLevel::buttonCheckClick()
             if (EditorEnding())
                 cancel.store(true);
             const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
-            text = QString::fromStdString(ProgressText(states.load(), seconds.count()));
+            text = QString::fromStdString(
+                ProgressText(states.load(), seconds.count(), news.atLeast.load(), news.atMost.load()));
             return done.load();
         },
         [&] { cancel.store(true); });
     worker.join();
-    if (result.verdict == Verdict::Cancelled)
+    // Stopped without a solution (or by the program's end): nothing to say.
+    if (result.verdict == Verdict::Cancelled && (result.moves.empty() || EditorEnding()))
         return;
     const QString answer = QString::fromStdString(VerdictText(result, byPushes));
-    if (result.verdict != Verdict::Solved) {
+    if (result.moves.empty()) {
         Dialogs().Inform(answer);
         return;
     }
-    // The solution can be watched on the canvas, or kept as a play log.
+    // The solution (the best found where the search stopped short of a
+    // proof) can be watched on the canvas, or kept as a play log.
     switch (Dialogs().AskChoice(answer, {QStringLiteral("Show the solution"),
                                          QStringLiteral("Save it as a play log"), QStringLiteral("OK")})) {
     case 0:

@@ -42,6 +42,12 @@ void TformMain::HintFound(const Hint& hint, const PlayState& asked, int generati
         ++HintsTaken;
         MoveInDirection(hint.move);
         break;
+    case HintKind::Offer:
+        if (Dialogs().Confirm(QString::fromStdString(hint.text), ConfirmButtons::YesNo) == ConfirmAnswer::Yes) {
+            ++HintsTaken;
+            MoveInDirection(hint.move);
+        }
+        break;
     case HintKind::TakeBack:
         if (Dialogs().Confirm(QString::fromStdString(hint.text), ConfirmButtons::YesNo) == ConfirmAnswer::Yes) {
             ++HintsTaken;

@@ -55,11 +55,18 @@ std::string LimitText(SearchLimit limit, const SolverLimits& limits)
     return {};
 }
 
-std::string ProgressText(std::size_t states, double seconds)
+std::string ProgressText(std::size_t states, double seconds, int atLeast, int atMost, Optimise optimise)
 {
     std::string text = "Checking the level: " + GroupedDigits(states) + " positions searched";
     if (seconds > 0.05)
         text += ", " + GroupedDigits((unsigned long long)std::llround(double(states) / seconds)) + " a second";
+    if (atLeast > 0 || atMost > 0) {
+        text += std::string("; the fewest ") + (optimise == Optimise::Pushes ? "pushes" : "moves") + ":";
+        if (atLeast > 0)
+            text += " at least " + std::to_string(atLeast) + (atMost > 0 ? "," : "");
+        if (atMost > 0)
+            text += " at most " + std::to_string(atMost);
+    }
     return text;
 }
 
@@ -83,6 +90,17 @@ std::string VerdictText(const SolveResult& result)
                                                                 : "Solvable in " + moves + " (" + pushes + ").";
         return text + Note(result);
     }
+    case Verdict::Solvable: {
+        const bool pushes = result.optimised == Optimise::Pushes;
+        std::string text = "Solvable: a solution of " + Plural(int(result.moves.size()), "move", "moves") + " ("
+                           + Plural(result.pushes, "push", "pushes") + ") was found; the fewest "
+                           + (pushes ? "pushes" : "moves") + " are not proved: at least "
+                           + std::to_string(result.atLeast) + ", at most " + std::to_string(result.atMost)
+                           + " (the search stopped after " + GroupedDigits(result.states) + " states";
+        if (!result.limit.empty())
+            text += " at " + result.limit;
+        return text + ")." + Note(result);
+    }
     case Verdict::NoSolution:
         return "No solution exists." + (result.reason.empty() ? std::string() : " " + result.reason) + Note(result);
     case Verdict::GaveUp: {
@@ -97,8 +115,15 @@ std::string VerdictText(const SolveResult& result)
             text += "; one of " + measure(result.atMost) + " was found";
         return text + ".";
     }
-    case Verdict::Cancelled:
-        return "The check was cancelled after " + std::to_string(result.states) + " states.";
+    case Verdict::Cancelled: {
+        std::string text = "The check was cancelled after " + std::to_string(result.states) + " states";
+        if (!result.moves.empty())
+            text += "; a solution of " + Plural(int(result.moves.size()), "move", "moves") + " ("
+                    + Plural(result.pushes, "push", "pushes") + ") was found, the fewest "
+                    + (result.optimised == Optimise::Pushes ? "pushes" : "moves") + " not proved: at least "
+                    + std::to_string(result.atLeast) + ", at most " + std::to_string(result.atMost);
+        return text + ".";
+    }
     case Verdict::Invalid:
         return "This level cannot be solved: " + result.problem + ".";
     }

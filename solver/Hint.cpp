@@ -2,6 +2,7 @@
 #include "solver/Hint.h"
 
 #include "levelfile/Words.h"
+#include "rules/Moves.h"
 
 namespace tamblox {
 
@@ -39,6 +40,15 @@ Hint FindHint(const PlayState& now, bool hasPlayer, const std::vector<PlayState>
         hint.kind = HintKind::Invalid;
         hint.text = "No hint: " + VerdictText(here);
         return hint;
+    case Verdict::Solvable:
+        hint.kind = HintKind::Offer;
+        hint.move = here.moves.front();
+        hint.movesLeft = int(here.moves.size());
+        hint.text = "The checker found a solution of " + std::to_string(here.moves.size())
+                    + " moves from here, but could not prove that none is shorter (at least "
+                    + std::to_string(here.atLeast) + " moves). Make its first move (" + std::string(MoveWord(here.moves.front()))
+                    + ")?";
+        return hint;
     case Verdict::GaveUp:
         hint.kind = HintKind::Unknown;
         hint.text = "No hint this time: the checker could not decide. " + VerdictText(here);
@@ -54,7 +64,7 @@ Hint FindHint(const PlayState& now, bool hasPlayer, const std::vector<PlayState>
             hint.kind = HintKind::Cancelled;
             return hint;
         }
-        if (then.verdict == Verdict::Solved) {
+        if (then.verdict == Verdict::Solved || then.verdict == Verdict::Solvable) {
             hint.kind = HintKind::TakeBack;
             hint.takeBack = steps;
             hint.text = "This position cannot be won any more. Taking back the last " + Steps(steps)

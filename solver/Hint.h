@@ -13,6 +13,9 @@ namespace tamblox {
 
 enum class HintKind {
     Move,      // `move` starts a solution optimal in moves from here
+    // The checker gave up before it proved the fewest moves, but found a
+    // solution from here: `move` starts it; `text` offers it and says so.
+    Offer,
     TakeBack,  // lost; taking back `takeBack` steps reaches a position that can be won
     Lost,      // lost, and no position the steps go back to can be won
     Unknown,   // the checker gave up; `text` says where

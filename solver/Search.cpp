@@ -27,6 +27,7 @@ Search::Search(const LevelTables& level, const Position& start, const SolverLimi
     // it (the search by pushes and the quick search skip it).
     assert(!mode.groupBound || (exact_ && !byPushes_));
     slack_.fill(-1);
+    nextQuickAt_ = mode.quickAfter;
 }
 
 Search::~Search()
@@ -205,25 +206,32 @@ Search::Next Search::BetweenPositions()
         restart.restartWithGroupBound = true;
         return End(restart);
     }
-    if (exact_ && !quickDone_ && mode_.quickAfter > 0 && nodes_.size() >= mode_.quickAfter)
+    if (exact_ && !quickEnd_ && nextQuickAt_ > 0 && nodes_.size() >= nextQuickAt_)
         if (RunQuickSearch() == Next::End)
             return Next::End;
     if ((++expanded_ & 255) == 0) {
-        if (cancel_ && cancel_->load(std::memory_order_relaxed))
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+            KeepBestFound();
             return End(Stop(Verdict::Cancelled));
+        }
         if (std::chrono::steady_clock::now() - started_ > limits_.maxTime)
             return End(GiveUp(SearchLimit::Time));
         if (progress_)
             progress_(nodes_.size() + mode_.statesBefore);
+        if (exact_ && limits_.news && int(atLeast_) > limits_.news->atLeast.load(std::memory_order_relaxed))
+            limits_.news->atLeast.store(int(atLeast_), std::memory_order_relaxed);
     }
     return Next::Go;
 }
 
 Search::Next Search::RunQuickSearch()
 {
-    quickDone_ = true;
     SolverLimits quickLimits = limits_;
-    quickLimits.maxStates = QuickStates;
+    quickLimits.maxStates = quickStates_;
+    // Not found within its positions: again ten times later, with ten times
+    // as many (a larger search is worth a larger try).
+    nextQuickAt_ = nextQuickAt_ <= std::size_t(-1) / 10 ? nextQuickAt_ * 10 : 0;
+    quickStates_ = quickStates_ <= std::size_t(-1) / 10 ? quickStates_ * 10 : quickStates_;
     quickLimits.maxMemoryBytes = limits_.maxMemoryBytes - std::min(limits_.maxMemoryBytes, Bytes());
     SearchMode quickMode;
     quickMode.weight = QuickWeight;
@@ -232,10 +240,17 @@ Search::Next Search::RunQuickSearch()
     // alone it finds one.
     const SolveResult quick = Search(level_, start_, quickLimits, cancel_, {}, started_, quickMode).Run().result;
     result_.peakBytes = std::max(result_.peakBytes, Bytes() + quick.peakBytes);
-    if (quick.verdict == Verdict::Cancelled || quick.verdict == Verdict::NoSolution)
-        return End(Stop(quick.verdict)); // no solution: every reachable position was searched
-    if (quick.verdict == Verdict::Solved) {
+    if (quick.verdict == Verdict::Cancelled) {
+        KeepBestFound();
+        return End(Stop(Verdict::Cancelled));
+    }
+    if (quick.verdict == Verdict::NoSolution)
+        return End(Stop(quick.verdict)); // every reachable position was searched
+    // An end it found, at its limit or not, bounds this search.
+    if (quick.verdict == Verdict::Solved || quick.verdict == Verdict::Solvable) {
         quickEnd_ = Cost{std::uint32_t(quick.moves.size()), std::uint32_t(quick.pushes)};
+        quickMoves_ = quick.moves;
+        PostFound(*quickEnd_);
         const Rank rank = RankOf(*quickEnd_);
         queue_.DropNoCheaperThan({rank.first, rank.second + 1}); // all that costs more
     }
@@ -359,6 +374,8 @@ Search::Next Search::FoundLastPush(std::uint32_t at, Cost cost, int stand, Direc
     if (!Affords(Bytes() + queue_.GrowthBytes(end)))
         return End(GiveUp(SearchLimit::Memory));
     lastPush_ = {at, cost, stand, d};
+    if (exact_)
+        PostFound(cost);
     // What waits at no less cost can never come out before this end, nor
     // lead to a cheaper one.
     if (exact_)
@@ -436,10 +453,34 @@ SearchEnd Search::Stop(Verdict verdict)
 SearchEnd Search::GiveUp(SearchLimit limit)
 {
     result_.limit = LimitText(limit, limits_);
+    KeepBestFound();
+    return Stop(result_.moves.empty() ? Verdict::GaveUp : Verdict::Solvable);
+}
+
+void Search::PostFound(Cost cost)
+{
+    if (!limits_.news)
+        return;
+    const int measure = int(byPushes_ ? cost.pushes : cost.moves);
+    const int known = limits_.news->atMost.load(std::memory_order_relaxed);
+    if (known == 0 || measure < known)
+        limits_.news->atMost.store(measure, std::memory_order_relaxed);
+}
+
+void Search::KeepBestFound()
+{
     result_.atLeast = int(atLeast_);
-    if (quickEnd_)
-        result_.atMost = int(byPushes_ ? quickEnd_->pushes : quickEnd_->moves); // the level can be won, at least
-    return Stop(Verdict::GaveUp);
+    // The end of this search found so far (not yet proved the cheapest),
+    // or the quick search's, whichever is cheaper.
+    if (lastPush_.from != NoNode && (!quickEnd_ || Cheaper(lastPush_.cost, *quickEnd_))) {
+        result_.moves = Solution();
+        result_.pushes = int(lastPush_.cost.pushes);
+    } else if (quickEnd_) {
+        result_.moves = quickMoves_;
+        result_.pushes = int(quickEnd_->pushes);
+    }
+    if (!result_.moves.empty())
+        result_.atMost = int(byPushes_ ? result_.pushes : result_.moves.size());
 }
 
 } // namespace tamblox

@@ -132,6 +132,11 @@ private:
     static constexpr std::size_t ReserveStep = std::size_t(16) << 20;
     SearchEnd Stop(Verdict verdict);
     SearchEnd GiveUp(SearchLimit limit);
+    // The search ends without a proof (a limit, a cancel): the cheapest
+    // solution found so far goes into the result, and the bounds.
+    void KeepBestFound();
+    // A solution of that cost was found: posted to SolverLimits::news.
+    void PostFound(Cost cost);
     Next End(SearchEnd end)
     {
         end_ = std::move(end);
@@ -168,9 +173,14 @@ private:
         int stand = 0;
         Direction dir = dirRight;
     } lastPush_;
-    // The cost of the end the quick search found.
+    // The cost of the end the quick search found, and its moves.
     std::optional<Cost> quickEnd_;
-    bool quickDone_ = false;
+    std::vector<Direction> quickMoves_;
+    // When the next quick search runs (positions stored; 0: none), and how
+    // many positions it may take: a quick search that finds no end is
+    // tried again ten times later with ten times the positions.
+    std::size_t nextQuickAt_ = 0;
+    std::size_t quickStates_ = QuickStates;
     // The rank taken from the queue last: no solution is cheaper in the
     // measure optimised.
     std::uint32_t atLeast_ = 0;

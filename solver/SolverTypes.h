@@ -4,6 +4,7 @@
 
 #include "levelfile/CellCode.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,15 @@
 namespace tamblox {
 
 class MemoryBudget; // solver/MemoryBudget.h
+
+// Where a search posts its bounds as they move, for a progress report: the
+// fewest moves (or pushes, as optimised) any solution can still take, and
+// those of the cheapest solution found so far (0: not known yet). Written
+// by the search's thread, read by any.
+struct SearchNews {
+    std::atomic<int> atLeast{0};
+    std::atomic<int> atMost{0};
+};
 
 // What a solution is the best in: the fewest moves, with the fewest pushes
 // among those; or the fewest pushes, with the fewest moves among those.
@@ -45,13 +55,19 @@ struct SolverLimits {
     // Searches running at once take their memory from here, so that
     // maxMemoryBytes holds for all of them together (nullptr: for this one).
     MemoryBudget* sharedMemory = nullptr;
+    // Where the search posts its bounds (nullptr: nowhere).
+    SearchNews* news = nullptr;
 };
 
 enum class Verdict {
     Solved,     // a solution optimal in the measure asked for (Optimise)
+    // A solution was found (moves, pushes), but a limit was reached before
+    // it was proved the cheapest: atLeast and atMost bound the cheapest,
+    // limit says which limit.
+    Solvable,
     NoSolution, // every reachable position has been searched
-    GaveUp,     // a limit was reached first
-    Cancelled,  // the caller asked to stop
+    GaveUp,     // a limit was reached first, before any solution was found
+    Cancelled,  // the caller asked to stop (moves: the best solution found so far, if any)
     Invalid,    // the level cannot be played as it stands (see problem)
 };
 
@@ -63,19 +79,19 @@ struct SolveResult {
     // NoSolution: why, as a sentence: the simplest reason that could be
     // proven (solver/WhyNot.h), else that every position was searched.
     std::string reason;
-    std::vector<Direction> moves; // the solution, one move word each
+    std::vector<Direction> moves; // the solution, one move word each (Solved, Solvable)
     int pushes = 0;
     // Positions stored: each one searched (its pushes tried). Those only
     // waiting in the queue are not counted.
     std::size_t states = 0;
     Optimise optimised = Optimise::Moves; // the measure of atLeast and atMost
-    // GaveUp: the limit reached ("the limit of 20000000 states"), and the
-    // fewest moves (or pushes) any solution can still take, as far as the
-    // search got.
+    // GaveUp and Solvable: the limit reached ("the limit of 20000000
+    // states"), and the fewest moves (or pushes) any solution can still
+    // take, as far as the search got (also when cancelled).
     std::string limit;
     int atLeast = 0;
-    // GaveUp: the moves (or pushes) of a solution found on the way, not
-    // proven the fewest (0: none found).
+    // Solvable (and Cancelled with a solution): the moves (or pushes) of the
+    // solution found, not proven the fewest.
     int atMost = 0;
     std::size_t peakBytes = 0; // memory of the search at its largest
     double seconds = 0;

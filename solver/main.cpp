@@ -13,7 +13,9 @@
 // time, and writes a solution as a play log the game replays: never over
 // the level, never through a symbolic link, over an existing file only
 // with --force. "--" ends the options. --help and --version say so. Exit codes:
-// 0 solved, 1 no solution (or a level that cannot be played), 2 gave up,
+// 0 solved (also where a solution was found but not proved the fewest:
+// "Solvable: ... not proved"), 1 no solution (or a level that cannot be
+// played), 2 gave up without a solution,
 // 3 the file could not be read, 4 a wrong command line. With --all, one line a level file and a
 // summary; the exit code is the worst of the levels'.
 #include "rules/Moves.h"
@@ -56,6 +58,7 @@ int ExitCodeOf(Verdict verdict)
 {
     switch (verdict) {
     case Verdict::Solved:
+    case Verdict::Solvable:
         return 0;
     case Verdict::NoSolution:
     case Verdict::Invalid:
@@ -111,7 +114,7 @@ int CheckOne(const std::string& levelPath, const std::string& logPath, const Sol
     std::printf("%s\n", VerdictText(result).c_str());
     std::printf("%zu states searched, %.3f s, %.1f MB\n", result.states, result.seconds,
                 double(result.peakBytes) / (1 << 20));
-    if (result.verdict == Verdict::Solved && !logPath.empty()) {
+    if ((result.verdict == Verdict::Solved || result.verdict == Verdict::Solvable) && !logPath.empty()) {
         const TextLines words = MoveWords(result.moves);
         try {
             // Looked at again as it is written: a link or a file may have

@@ -234,13 +234,30 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     });
     constexpr int WalkingOptimum = 44;
     few.maxStates = 20000;
+    SearchNews news;
+    few.news = &news;
     const SolveResult unproven = SolveLevel(walking, few);
-    EXPECT_EQ(unproven.verdict, Verdict::GaveUp);
+    few.news = nullptr;
+    // Solvable: the solution found replays to the win, its length bounds
+    // the fewest from above, the bound of the search from below.
+    EXPECT_EQ(unproven.verdict, Verdict::Solvable);
     EXPECT_GE(unproven.atMost, WalkingOptimum);
     EXPECT_LE(unproven.atLeast, WalkingOptimum);
-    EXPECT_EQ(VerdictText(unproven), "Gave up after 20000 states (the limit of 20000 states); every solution takes at "
-                                     "least " + std::to_string(unproven.atLeast) + " moves; one of "
-                                     + std::to_string(unproven.atMost) + " moves was found.");
+    EXPECT_EQ(unproven.atMost, int(unproven.moves.size()));
+    int unprovenPushes = 0;
+    EXPECT_TRUE(Replays(walking, unproven.moves, unprovenPushes));
+    EXPECT_EQ(unprovenPushes, unproven.pushes);
+    EXPECT_EQ(VerdictText(unproven),
+              "Solvable: a solution of " + std::to_string(unproven.atMost) + " moves ("
+                  + std::to_string(unproven.pushes) + " pushes) was found; the fewest moves are not proved: at least "
+                  + std::to_string(unproven.atLeast) + ", at most " + std::to_string(unproven.atMost)
+                  + " (the search stopped after 20,000 states at the limit of 20000 states).");
+    // The bounds as the search posted them on the way.
+    EXPECT_EQ(news.atMost.load(), unproven.atMost);
+    EXPECT_GT(news.atLeast.load(), 0);
+    EXPECT_LE(news.atLeast.load(), unproven.atLeast);
+    EXPECT_EQ(ProgressText(20000, 0, 40, 46), "Checking the level: 20,000 positions searched; the fewest moves: at "
+                                              "least 40, at most 46");
 
     SolverLimits small;
     small.maxMemoryBytes = 64 * 1024;
@@ -546,7 +563,7 @@ TEST(SolveCommand, TheMemoryLimitHoldsForTheWholeProcess)
     constexpr long limitKiB = 16 * 1024;
     const auto [code, peak] =
         RunForPeakMemory({TAMBLOX_SOLVE_PROGRAM, dir + "room.qulev", "--max-memory", "16", "--max-seconds", "60"});
-    EXPECT_EQ(code, 2); // gave up at the memory limit
+    EXPECT_EQ(code, 0); // stopped at the memory limit, with a solution found (not proved the fewest)
     // Built with AddressSanitizer, the program's memory comes with the
     // sanitizer's shadow (an eighth more) and its allocator's regions, one
     // for each block size, which keep what was given back: measured about a

@@ -363,7 +363,7 @@ void CheckRows(const std::vector<Row>& rows, Options& options, std::chrono::stea
             ++counts.stopped;
         } else if (rows[i].check) {
             ++counts.checked;
-            counts.solved += result.verdict == Verdict::Solved;
+            counts.solved += result.verdict == Verdict::Solved || result.verdict == Verdict::Solvable;
             line += ": " + VerdictText(result);
         }
         std::printf("%s\n", line.c_str());
