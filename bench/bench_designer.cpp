@@ -41,8 +41,8 @@ double Percentile(std::vector<double> v, double p)
 
 void RunKind(RoomKind kind, const char* name, int count, std::uint32_t seed, const SolverLimits& limits)
 {
-    std::vector<double> times;
-    std::size_t solved = 0, unsolvable = 0, gaveUp = 0, states = 0, peakBytes = 0, largestStates = 0;
+    std::vector<double> times, firstFound, firstRatio;
+    std::size_t solved = 0, found = 0, unsolvable = 0, gaveUp = 0, states = 0, peakBytes = 0, largestStates = 0;
     double seconds = 0, bytesPerState = 0;
     // The same set as the levelgen tool makes.
     auto settingsOf = [kind](int index, std::uint32_t at) { return SetLevel(kind, index, at); };
@@ -50,9 +50,14 @@ void RunKind(RoomKind kind, const char* name, int count, std::uint32_t seed, con
         const GeneratorSettings& settings = level.settings;
         const SolveResult r = SolveLevel(level.cells, limits);
         solved += r.verdict == Verdict::Solved;
+        found += r.verdict == Verdict::Solvable;
         unsolvable += r.verdict == Verdict::NoSolution;
         gaveUp += r.verdict == Verdict::GaveUp;
         times.push_back(r.seconds * 1000);
+        if (!r.moves.empty())
+            firstFound.push_back(r.firstFoundSeconds * 1000);
+        if (r.verdict == Verdict::Solved && !r.moves.empty())
+            firstRatio.push_back(double(r.firstFoundMoves) / double(r.moves.size()));
         states += r.states;
         seconds += r.seconds;
         if (r.peakBytes > peakBytes) {
@@ -68,14 +73,21 @@ void RunKind(RoomKind kind, const char* name, int count, std::uint32_t seed, con
     });
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s: %d levels: %zu solved, %zu without solution, %zu gave up; per level: median %.1f ms, 95th "
+    std::printf("%s: %d levels: %zu solved, %zu with a solution not proved the fewest, %zu without solution, %zu gave "
+                "up; per level: median %.1f ms, 95th "
                 "percentile %.1f ms, slowest %.1f ms; %.0f positions a second; the largest search %.1f MB for %zu "
                 "positions; at most %.0f bytes a position (searches of 100000 positions or more); process peak "
                 "%.1f MB\n",
-                name, count, solved, unsolvable, gaveUp, Percentile(times, 0.5), Percentile(times, 0.95),
+                name, count, solved, found, unsolvable, gaveUp, Percentile(times, 0.5), Percentile(times, 0.95),
                 times.empty() ? 0 : *std::max_element(times.begin(), times.end()),
                 seconds > 0 ? double(states) / seconds : 0, double(peakBytes) / (1 << 20), largestStates,
                 bytesPerState, double(usage.ru_maxrss) / 1024);
+    std::printf("%s: the first solution found in %zu levels: median %.1f ms, 95th percentile %.1f ms, slowest %.1f ms; "
+                "its moves over the fewest (levels solved): median %.2f, 95th percentile %.2f, most %.2f\n",
+                name, firstFound.size(), Percentile(firstFound, 0.5), Percentile(firstFound, 0.95),
+                firstFound.empty() ? 0 : *std::max_element(firstFound.begin(), firstFound.end()),
+                Percentile(firstRatio, 0.5), Percentile(firstRatio, 0.95),
+                firstRatio.empty() ? 0 : *std::max_element(firstRatio.begin(), firstRatio.end()));
 }
 
 } // namespace

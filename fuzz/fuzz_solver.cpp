@@ -25,7 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SolveResult result = SolveLevel(cells, limits);
     if (result.peakBytes > limits.maxMemoryBytes || result.states > limits.maxStates + 1)
         std::abort();
-    if (result.verdict != Verdict::Solved)
+    // A solution not proved the cheapest replays as well, and its length
+    // lies within the bounds it gives.
+    if (result.verdict == Verdict::Solvable
+        && (result.atMost != int(result.moves.size()) || result.atLeast > result.atMost))
+        std::abort();
+    if (result.verdict != Verdict::Solved && result.verdict != Verdict::Solvable)
         return 0;
     PlayState state = StartOf(GameBoardOf(cells));
     int pushes = 0;

@@ -28,6 +28,12 @@ Search::Search(const LevelTables& level, const Position& start, const SolverLimi
     assert(!mode.groupBound || (exact_ && !byPushes_));
     slack_.fill(-1);
     nextQuickAt_ = mode.quickAfter;
+    if (mode.known && !mode.known->moves.empty()) {
+        quickEnd_ = Cost{std::uint32_t(mode.known->moves.size()), std::uint32_t(mode.known->pushes)};
+        quickMoves_ = mode.known->moves;
+        result_.firstFoundSeconds = mode.known->firstFoundSeconds;
+        result_.firstFoundMoves = mode.known->firstFoundMoves;
+    }
 }
 
 Search::~Search()
@@ -202,6 +208,7 @@ Search::Next Search::Store(const Position& position, Cost cost, std::uint32_t& a
 Search::Next Search::BetweenPositions()
 {
     if (mode_.groupBoundAfter > 0 && nodes_.size() >= mode_.groupBoundAfter) {
+        KeepBestFound(); // handed to the search that starts again
         SearchEnd restart = Stop(Verdict::Cancelled);
         restart.restartWithGroupBound = true;
         return End(restart);
@@ -228,13 +235,15 @@ Search::Next Search::RunQuickSearch()
 {
     SolverLimits quickLimits = limits_;
     quickLimits.maxStates = quickStates_;
-    // Not found within its positions: again ten times later, with ten times
-    // as many (a larger search is worth a larger try).
-    nextQuickAt_ = nextQuickAt_ <= std::size_t(-1) / 10 ? nextQuickAt_ * 10 : 0;
-    quickStates_ = quickStates_ <= std::size_t(-1) / 10 ? quickStates_ * 10 : quickStates_;
+    // Not found within its positions: again four times later, with four
+    // times as many (a larger search is worth a larger try; the tries take
+    // at most a third more positions than the search itself).
+    nextQuickAt_ = nextQuickAt_ <= std::size_t(-1) / QuickGrowth ? nextQuickAt_ * QuickGrowth : 0;
+    quickStates_ = quickStates_ <= std::size_t(-1) / QuickGrowth ? quickStates_ * QuickGrowth : quickStates_;
     quickLimits.maxMemoryBytes = limits_.maxMemoryBytes - std::min(limits_.maxMemoryBytes, Bytes());
     SearchMode quickMode;
-    quickMode.weight = QuickWeight;
+    // Each try heads for the end more greedily than the one before.
+    quickMode.weight = QuickWeight + 2 * quickTries_++;
     // Without the bound of groups: led by it, the quick search found no end
     // of the slowest generated level within its positions; by the matching
     // alone it finds one.
@@ -459,6 +468,11 @@ SearchEnd Search::GiveUp(SearchLimit limit)
 
 void Search::PostFound(Cost cost)
 {
+    if (result_.firstFoundSeconds == 0) {
+        result_.firstFoundSeconds =
+            std::max(1e-9, std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count());
+        result_.firstFoundMoves = int(cost.moves);
+    }
     if (!limits_.news)
         return;
     const int measure = int(byPushes_ ? cost.pushes : cost.moves);

@@ -29,10 +29,10 @@ struct SearchMode {
     // most that many times the cheapest, and no bound it reports holds.
     std::uint32_t weight = 1;
     // The exact search, once it has stored this many positions (0: never),
-    // has a quick search look for an end (QuickWeight, QuickStates). The
-    // end's cost bounds the rest: nothing costlier is kept or queued. Most
-    // of what a search queues costs more than its answer; most levels are
-    // done before the quick search would start.
+    // has a quick search look for an end (QuickWeight, QuickStates); one
+    // that finds none is tried again later, more greedily and with more
+    // positions (QuickGrowth). The end's cost bounds the rest: nothing
+    // costlier is kept or queued.
     std::size_t quickAfter = 0;
     // The bound of groups of three boxes, when there is a table for it.
     const GroupBound* groupBound = nullptr;
@@ -43,10 +43,16 @@ struct SearchMode {
     // The positions of an earlier search of the same check, counted with
     // this one's (in the limit, the progress and the answer).
     std::size_t statesBefore = 0;
+    // A solution that earlier search found (nullptr, or no moves: none),
+    // which bounds this one from the start.
+    const SolveResult* known = nullptr;
 };
 
 inline constexpr std::uint32_t QuickWeight = 3;
-inline constexpr std::size_t QuickStates = 10'000;
+inline constexpr std::size_t QuickStates = 2'500;
+// A quick search that finds no end is tried again this many times later,
+// with this many times the positions.
+inline constexpr std::size_t QuickGrowth = 4;
 
 // What a search ends with: everything of the result but `seconds` and
 // `problem`, or the wish to start again with the bound of groups.
@@ -177,10 +183,10 @@ private:
     std::optional<Cost> quickEnd_;
     std::vector<Direction> quickMoves_;
     // When the next quick search runs (positions stored; 0: none), and how
-    // many positions it may take: a quick search that finds no end is
-    // tried again ten times later with ten times the positions.
+    // many positions it may take (QuickGrowth).
     std::size_t nextQuickAt_ = 0;
     std::size_t quickStates_ = QuickStates;
+    std::uint32_t quickTries_ = 0;
     // The rank taken from the queue last: no solution is cheaper in the
     // measure optimised.
     std::uint32_t atLeast_ = 0;

@@ -58,19 +58,25 @@ SolveResult Solve(const BoardCells& cells, int playerCell, const SolverLimits& l
     }
 
     SearchMode mode;
-    mode.quickAfter = QuickStates;
+    // The quick search first: a solution within milliseconds for nearly
+    // every level, which bounds the exact search from the start and is the
+    // answer where that search stops short of a proof.
+    mode.quickAfter = 1;
     // The bound of groups counts moves: no help in ordering by pushes.
     const bool groups = limits.optimise == Optimise::Moves && GroupBound::Applies(level)
                         && GroupBound::BytesToBuild(level) <= limits.maxMemoryBytes / 4;
     std::size_t firstPeak = 0, firstStates = 0;
+    SearchEnd first;
     if (!groups || limits.groupBoundAfter > 0) {
         if (groups)
             mode.groupBoundAfter = limits.groupBoundAfter;
-        const SearchEnd first = Search(level, start, limits, cancel, progress, started, mode).Run();
+        first = Search(level, start, limits, cancel, progress, started, mode).Run();
         if (!first.restartWithGroupBound)
             return done(first.result, problem);
         firstPeak = first.result.peakBytes;
         firstStates = first.result.states;
+        // A solution it found bounds the search again from the start.
+        mode.known = &first.result;
     }
 
     // A longer search: again from the start, with the bound of groups of

@@ -95,6 +95,10 @@ struct SolveResult {
     int atMost = 0;
     std::size_t peakBytes = 0; // memory of the search at its largest
     double seconds = 0;
+    // When the first solution was found, from the check's start (with
+    // moves: Solved, Solvable, Cancelled with one).
+    double firstFoundSeconds = 0;
+    int firstFoundMoves = 0; // and its moves
 };
 
 // The limit a search that gave up reached.
