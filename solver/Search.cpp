@@ -181,7 +181,7 @@ Search::Next Search::Store(const Position& position, Cost cost, std::uint32_t& a
     }
     if (seen.needless)
         return Next::Skip;
-    if (nodes_.size() + mode_.statesBefore >= limits_.maxStates)
+    if (Counted() >= limits_.maxStates)
         return End(GiveUp(SearchLimit::States));
     if (cost.pushes > Node::MaxPushes)
         return End(GiveUp(SearchLimit::Pushes));
@@ -224,7 +224,7 @@ Search::Next Search::BetweenPositions()
         if (std::chrono::steady_clock::now() - started_ > limits_.maxTime)
             return End(GiveUp(SearchLimit::Time));
         if (progress_)
-            progress_(nodes_.size() + mode_.statesBefore);
+            progress_(Counted());
         if (exact_ && limits_.news && int(atLeast_) > limits_.news->atLeast.load(std::memory_order_relaxed))
             limits_.news->atLeast.store(int(atLeast_), std::memory_order_relaxed);
     }
@@ -234,7 +234,8 @@ Search::Next Search::BetweenPositions()
 Search::Next Search::RunQuickSearch()
 {
     SolverLimits quickLimits = limits_;
-    quickLimits.maxStates = quickStates_;
+    // Its positions count with this search's, in the limit too.
+    quickLimits.maxStates = std::min(quickStates_, limits_.maxStates - std::min(limits_.maxStates, Counted()));
     // Not found within its positions: again four times later, with four
     // times as many (a larger search is worth a larger try; the tries take
     // at most a third more positions than the search itself).
@@ -247,7 +248,10 @@ Search::Next Search::RunQuickSearch()
     // Without the bound of groups: led by it, the quick search found no end
     // of the slowest generated level within its positions; by the matching
     // alone it finds one.
+    if (quickLimits.maxStates == 0)
+        return Next::Go;
     const SolveResult quick = Search(level_, start_, quickLimits, cancel_, {}, started_, quickMode).Run().result;
+    quickStatesUsed_ += quick.states;
     result_.peakBytes = std::max(result_.peakBytes, Bytes() + quick.peakBytes);
     if (quick.verdict == Verdict::Cancelled) {
         KeepBestFound();
@@ -452,7 +456,7 @@ bool Search::NoCheaperThanEnd(Cost cost) const
 // Every end of the search: how many positions and how much memory it took.
 SearchEnd Search::Stop(Verdict verdict)
 {
-    result_.states = nodes_.size() + mode_.statesBefore;
+    result_.states = Counted();
     result_.peakBytes = std::max(result_.peakBytes, Bytes());
     result_.verdict = verdict;
     return {result_, false};

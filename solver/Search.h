@@ -187,6 +187,10 @@ private:
     std::size_t nextQuickAt_ = 0;
     std::size_t quickStates_ = QuickStates;
     std::uint32_t quickTries_ = 0;
+    std::size_t quickStatesUsed_ = 0; // positions the quick searches stored
+    // The positions of this check so far: this search's, the quick
+    // searches' and those of an earlier search.
+    std::size_t Counted() const { return nodes_.size() + mode_.statesBefore + quickStatesUsed_; }
     // The rank taken from the queue last: no solution is cheaper in the
     // measure optimised.
     std::uint32_t atLeast_ = 0;

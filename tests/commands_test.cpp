@@ -595,7 +595,14 @@ TEST_F(Commands, CheckLevelSaysWhetherAndHowWellTheLevelCanBeSolved)
     // a limit reached
     draw({"wwwwwwwwww", "wwwwwwwwww", "wwwww  www", "wwwww  aaw", "w       ww", "w   b  aww", "w b      w",
           "w b wwb  w", "wa  p    w"});
+    // with a solution found but not proved the fewest: offered all the same
     level->CheckLimits.maxStates = 100;
+    dialogs.shown.clear();
+    dialogs.choiceAnswers.push_back([] { return 2; });
+    menu->menuCheck->trigger();
+    ASSERT_EQ(dialogs.Kind("choice").size(), 1u);
+    EXPECT_TRUE(dialogs.Kind("choice")[0].text.startsWith(QStringLiteral("Solvable: a solution of ")));
+    level->CheckLimits.maxStates = 3;
     dialogs.shown.clear();
     menu->menuCheck->trigger();
     ASSERT_EQ(dialogs.Kind("inform").size(), 1u);
@@ -628,9 +635,12 @@ TEST_F(Commands, CheckLevelShowsACancellableProgressBox)
         if (auto* cancel = box->findChild<QPushButton*>())
             QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    // an answer means the check ended before it could be cancelled
+    // Stopped, it offers the best solution found so far (the quick search
+    // finds one within milliseconds), its fewest moves not proved.
+    QString answerText;
     const QPointer<QTimer> answer = WhenDialogShows<QMessageBox>([&](QMessageBox* box) {
         answered = true;
+        answerText = box->text();
         box->done(0);
     });
     QElapsedTimer clock;
@@ -639,7 +649,9 @@ TEST_F(Commands, CheckLevelShowsACancellableProgressBox)
     SetDialogService(&dialogs);
     delete answer.data();
     EXPECT_TRUE(sawBox);
-    EXPECT_FALSE(answered);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(answerText.startsWith(QStringLiteral("The check was cancelled after "))) << answerText.toStdString();
+    EXPECT_TRUE(answerText.contains(QStringLiteral("a solution of "))) << answerText.toStdString();
     EXPECT_LT(clock.elapsed(), 20000);
 }
 

@@ -212,17 +212,17 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     };
     const BoardCells cells = Board(rows);
     SolverLimits few;
-    few.maxStates = 50;
+    few.maxStates = 5; // too few for even the quick search to find a solution
     const SolveResult limited = SolveLevel(cells, few);
     EXPECT_EQ(limited.verdict, Verdict::GaveUp);
-    EXPECT_LE(limited.states, 50u);
+    EXPECT_LE(limited.states, 5u);
     // which limit, and how far the search got: a bound no solution beats
     const SolveResult solved = SolveLevel(cells);
     ASSERT_EQ(solved.verdict, Verdict::Solved);
     EXPECT_GT(limited.atLeast, 0);
     EXPECT_LE(limited.atLeast, int(solved.moves.size()));
     EXPECT_EQ(VerdictText(limited), "Gave up after " + std::to_string(limited.states)
-                                        + " states (the limit of 50 states); every solution takes at least "
+                                        + " states (the limit of 5 states); every solution takes at least "
                                         + std::to_string(limited.atLeast) + " moves.");
     EXPECT_EQ(limited.atMost, 0);
     // with room for the quick search's solution, though not for the proof:
@@ -268,7 +268,8 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     SolverLimits quick;
     quick.maxTime = std::chrono::milliseconds(0);
     const SolveResult outOfTime = SolveLevel(cells, quick);
-    EXPECT_EQ(outOfTime.verdict, Verdict::GaveUp);
+    // the quick search may find a solution before it first looks at the clock
+    EXPECT_TRUE(outOfTime.verdict == Verdict::GaveUp || outOfTime.verdict == Verdict::Solvable);
     EXPECT_EQ(outOfTime.limit, "the time limit of 0 s");
     EXPECT_EQ(ProgressText(120000, 0.5), "Checking the level: 120,000 positions searched, 240,000 a second");
     EXPECT_EQ(ProgressText(15800000, 0), "Checking the level: 15,800,000 positions searched");
@@ -349,7 +350,12 @@ TEST(SolveCommand, VerdictsExitCodesAndAPlayLogTheGameReplays)
     run = RunSolve("'" + dir + "all/noplayer.qulev'");
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.output.rfind("This level cannot be solved: the level has no player.", 0), 0u) << run.output;
-    EXPECT_EQ(RunSolve("'" + dir + "open.qulev' --max-states 100").code, 2);
+    // a limit reached: with a solution found (not proved the fewest), or without
+    run = RunSolve("'" + dir + "open.qulev' --max-states 100");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.output.rfind("Solvable: a solution of ", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find(" are not proved: at least "), std::string::npos) << run.output;
+    EXPECT_EQ(RunSolve("'" + dir + "open.qulev' --max-states 3").code, 2);
     run = RunSolve("'" + dir + "missing.qulev'");
     EXPECT_EQ(run.code, 3);
     EXPECT_NE(run.output.find("kann nicht geöffnet werden"), std::string::npos) << run.output;
