@@ -27,7 +27,8 @@ Search::Search(const LevelTables& level, const Position& start, const SolverLimi
     // it (the search by pushes and the quick search skip it).
     assert(!mode.groupBound || (exact_ && !byPushes_));
     slack_.fill(-1);
-    nextQuickAt_ = mode.quickAfter;
+    // Within a limit of positions, early enough to leave room for it.
+    nextQuickAt_ = mode.quickAfter > 0 ? std::max<std::size_t>(1, std::min(mode.quickAfter, limits.maxStates / 4)) : 0;
     if (mode.known && !mode.known->moves.empty()) {
         quickEnd_ = Cost{std::uint32_t(mode.known->moves.size()), std::uint32_t(mode.known->pushes)};
         quickMoves_ = mode.known->moves;

@@ -49,7 +49,9 @@ struct SearchMode {
 };
 
 inline constexpr std::uint32_t QuickWeight = 3;
-inline constexpr std::size_t QuickStates = 2'500;
+inline constexpr std::size_t QuickStates = 10'000;
+// The positions the exact search stores before the first quick search.
+inline constexpr std::size_t QuickAfter = 10'000;
 // A quick search that finds no end is tried again this many times later,
 // with this many times the positions.
 inline constexpr std::size_t QuickGrowth = 4;

@@ -58,10 +58,13 @@ SolveResult Solve(const BoardCells& cells, int playerCell, const SolverLimits& l
     }
 
     SearchMode mode;
-    // The quick search first: a solution within milliseconds for nearly
-    // every level, which bounds the exact search from the start and is the
-    // answer where that search stops short of a proof.
-    mode.quickAfter = 1;
+    // The quick search once the exact search has taken some time: a
+    // solution for nearly every level within a second, which bounds the
+    // exact search from then on and is the answer where that search stops
+    // short of a proof. Not at once: most levels are proved in fewer
+    // positions than it takes (the first at once made the data sets' check
+    // half as slow again).
+    mode.quickAfter = QuickAfter;
     // The bound of groups counts moves: no help in ordering by pushes.
     const bool groups = limits.optimise == Optimise::Moves && GroupBound::Applies(level)
                         && GroupBound::BytesToBuild(level) <= limits.maxMemoryBytes / 4;

@@ -258,6 +258,22 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     EXPECT_LE(news.atLeast.load(), unproven.atLeast);
     EXPECT_EQ(ProgressText(20000, 0, 40, 46), "Checking the level: 20,000 positions searched; the fewest moves: at "
                                               "least 40, at most 46");
+    // stopped once a solution is known: the check keeps it
+    std::atomic<bool> stop{false};
+    SearchNews seen;
+    SolverLimits watched;
+    watched.news = &seen;
+    const SolveResult stopped = SolveLevel(walking, watched, &stop, [&](std::size_t) {
+        if (seen.atMost.load() > 0)
+            stop = true;
+    });
+    EXPECT_EQ(stopped.verdict, Verdict::Cancelled);
+    int stoppedPushes = 0;
+    EXPECT_TRUE(Replays(walking, stopped.moves, stoppedPushes));
+    EXPECT_EQ(int(stopped.moves.size()), seen.atMost.load());
+    EXPECT_NE(VerdictText(stopped).find("; a solution of " + std::to_string(stopped.moves.size()) + " moves"),
+              std::string::npos)
+        << VerdictText(stopped);
 
     SolverLimits small;
     small.maxMemoryBytes = 64 * 1024;
