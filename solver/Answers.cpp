@@ -116,7 +116,7 @@ std::string VerdictText(const SolveResult& result)
         return text + ".";
     }
     case Verdict::Cancelled: {
-        std::string text = "The check was cancelled after " + std::to_string(result.states) + " states";
+        std::string text = "The check was cancelled after " + GroupedDigits(result.states) + " states";
         if (!result.moves.empty())
             text += "; a solution of " + Plural(int(result.moves.size()), "move", "moves") + " ("
                     + Plural(result.pushes, "push", "pushes") + ") was found, the fewest "
