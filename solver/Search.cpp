@@ -237,9 +237,12 @@ Search::Next Search::RunQuickSearch()
     SolverLimits quickLimits = limits_;
     // Its positions count with this search's, in the limit too.
     quickLimits.maxStates = std::min(quickStates_, limits_.maxStates - std::min(limits_.maxStates, Counted()));
+    if (quickLimits.maxStates == 0)
+        return Next::Go;
     // Not found within its positions: again four times later, with four
-    // times as many (a larger search is worth a larger try; the tries take
-    // at most a third more positions than the search itself).
+    // times as many (a larger search is worth a larger try; all the tries
+    // together take at most about four thirds of the positions this search
+    // has stored).
     nextQuickAt_ = nextQuickAt_ <= std::size_t(-1) / QuickGrowth ? nextQuickAt_ * QuickGrowth : 0;
     quickStates_ = quickStates_ <= std::size_t(-1) / QuickGrowth ? quickStates_ * QuickGrowth : quickStates_;
     quickLimits.maxMemoryBytes = limits_.maxMemoryBytes - std::min(limits_.maxMemoryBytes, Bytes());
@@ -249,8 +252,6 @@ Search::Next Search::RunQuickSearch()
     // Without the bound of groups: led by it, the quick search found no end
     // of the slowest generated level within its positions; by the matching
     // alone it finds one.
-    if (quickLimits.maxStates == 0)
-        return Next::Go;
     const SolveResult quick = Search(level_, start_, quickLimits, cancel_, {}, started_, quickMode).Run().result;
     quickStatesUsed_ += quick.states;
     result_.peakBytes = std::max(result_.peakBytes, Bytes() + quick.peakBytes);

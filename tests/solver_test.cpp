@@ -708,6 +708,19 @@ TEST(Hint, TheTruthAboutThePositionOnTheBoard)
                                   true, {}, few);
     EXPECT_EQ(unknown.kind, HintKind::Unknown);
     EXPECT_NE(unknown.text.find("Gave up"), std::string::npos) << unknown.text;
+    // a solution found, not proved the shortest: its first move offered, and said so
+    SolverLimits some;
+    some.maxStates = 20000;
+    const BoardCells walking = Board({
+        "wwwwwwwwww", "w       ww", "w b  a   w", "w    b   w", "wa b   bbw",
+        "w  pww   w", "ww b     w", "w w w waaw", "wa    ab w", "wwwwwwwwww",
+    });
+    const SolveResult found = SolveLevel(walking, some);
+    ASSERT_EQ(found.verdict, Verdict::Solvable);
+    const Hint offer = FindHint(StartOf(GameBoardOf(walking)), true, {}, some);
+    EXPECT_EQ(offer.kind, HintKind::Offer);
+    EXPECT_EQ(offer.move, found.moves.front());
+    EXPECT_NE(offer.text.find("could not prove that none is shorter"), std::string::npos) << offer.text;
 }
 
 TEST(Hint, FollowingTheHintsWinsInTheOptimalNumberOfMoves)
