@@ -358,4 +358,8 @@ private:
     std::shared_ptr<std::atomic<bool>> optimumCancel_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<tamblox::SerialWorker> recordsWorker_;
     tamblox::LevelKeyCache levelKeys_; // the key of each listed level file
+    // The record key of each level of ShownCollection (empty for one that
+    // cannot be played), made when it is read; TakeCollection shows it.
+    std::vector<std::string> shownKeys_;
+    void TakeCollection(tamblox::Collection collection);
 };

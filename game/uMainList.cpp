@@ -18,10 +18,12 @@ using namespace tamblox;
 
 namespace {
 
-// A collection's row: its level's record key (a level that can be played)
-// and its index in the collection.
-constexpr int KeyRole = Qt::UserRole + 8;
+// A collection's row: its index in the collection.
 constexpr int CollectionLevelRole = Qt::UserRole + 9;
+
+// Whether a row can be started: every row of the program's own list, a
+// collection's only where its level fits this board.
+bool RowPlayable(const QListWidgetItem* item) { return item->flags() & Qt::ItemIsEnabled; }
 
 } // namespace
 
@@ -40,10 +42,7 @@ void TformMain::FillLevelList()
             auto* item = new QListWidgetItem;
             item->setData(Qt::UserRole, QByteArray::fromStdString(CollectionLevelPath(collection, i, AppDir)));
             item->setData(CollectionLevelRole, int(i));
-            if (level.Playable()) {
-                item->setData(KeyRole, QByteArray::fromStdString(LevelKey(level.cells, level.colors[0], level.colors[1],
-                                                                          level.colors[2])));
-            } else {
+            if (!level.Playable()) {
                 // Listed, greyed, with the reason: never dropped.
                 const QString reason = QStringLiteral("Cannot be played here: %1").arg(TitleForDisplay(level.problem));
                 text += QStringLiteral(" \u2014 ") + TitleForDisplay(level.problem);
@@ -78,7 +77,7 @@ void TformMain::listBoxLevelsDblClick() { StartSelectedLevel(); }
 void TformMain::StartSelectedLevel()
 {
     const int row = listBoxLevels->currentRow();
-    if (row < 0 || !listBoxLevels->item(row)->isSelected() || !(listBoxLevels->item(row)->flags() & Qt::ItemIsEnabled))
+    if (row < 0 || !listBoxLevels->item(row)->isSelected() || !RowPlayable(listBoxLevels->item(row)))
         return;
     std::string path = RowPath(row);
     // A collection's level is laid as a level file of its folder in packs/
@@ -117,7 +116,7 @@ void TformMain::actionNextLevelExecute()
             row = i;
     // Rows that cannot be played are passed over.
     int next = row < 0 ? -1 : row + 1;
-    while (next >= 0 && next < listBoxLevels->count() && !(listBoxLevels->item(next)->flags() & Qt::ItemIsEnabled))
+    while (next >= 0 && next < listBoxLevels->count() && !RowPlayable(listBoxLevels->item(next)))
         ++next;
     if (next < 0 || next >= listBoxLevels->count())
         return;
@@ -132,7 +131,7 @@ void TformMain::actionRefreshExecute()
         return;
     const std::string chosen = RowPath(listBoxLevels->currentRow());
     if (ShownCollection)
-        ShownCollection = ReadCollection(ShownCollection->source, AppDir);
+        TakeCollection(ReadCollection(ShownCollection->source, AppDir));
     FillLevelList();
     ShowRecords();
     for (int i = 0; i < listBoxLevels->count(); ++i)
@@ -147,12 +146,12 @@ void TformMain::ShowRecords()
     for (int row = 0; row < listBoxLevels->count(); ++row) {
         const LevelRecord* record = nullptr;
         QListWidgetItem* item = listBoxLevels->item(row);
-        if (ShownCollection && !(item->flags() & Qt::ItemIsEnabled))
+        if (!RowPlayable(item))
             continue; // its reason stays its tooltip
         if (!records.empty()) {
-            // A collection's row knows its key; a file's is read from it.
+            // A collection's level has its key already; a file's is read from it.
             const std::optional<std::string> key =
-                ShownCollection ? std::optional<std::string>(item->data(KeyRole).toByteArray().toStdString())
+                ShownCollection ? std::optional<std::string>(shownKeys_[std::size_t(item->data(CollectionLevelRole).toInt())])
                                 : levelKeys_.Of(RowPath(row));
             if (key)
                 if (const auto at = records.find(*key); at != records.end())
@@ -257,7 +256,7 @@ void TformMain::OpenCollection(const std::string& source)
         Dialogs().Inform(QStringLiteral("\"%1\" holds no level.").arg(TitleForDisplay(collection.name)));
         return;
     }
-    ShownCollection = std::move(collection);
+    TakeCollection(std::move(collection));
     // Offered first next time; kept for this run only when it cannot be written.
     Settings.collection = ShownCollection->source;
     try {
@@ -268,7 +267,7 @@ void TformMain::OpenCollection(const std::string& source)
     FillLevelList();
     ShowRecords();
     for (int row = 0; row < listBoxLevels->count(); ++row)
-        if (listBoxLevels->item(row)->flags() & Qt::ItemIsEnabled) {
+        if (RowPlayable(listBoxLevels->item(row))) {
             listBoxLevels->setCurrentRow(row);
             break;
         }
@@ -280,9 +279,20 @@ void TformMain::actionOwnLevelsExecute()
     if (Mode != Menu || !ShownCollection)
         return;
     ShownCollection.reset();
+    shownKeys_.clear();
     LevelIndex = 0;
     FillLevelList();
     ShowRecords();
     if (listBoxLevels->count() > 0)
         listBoxLevels->setCurrentRow(0);
+}
+
+void TformMain::TakeCollection(Collection collection)
+{
+    // The records' keys once, not at every return to the list.
+    shownKeys_.assign(collection.levels.size(), std::string());
+    for (std::size_t i = 0; i < collection.levels.size(); ++i)
+        if (const CollectionLevel& level = collection.levels[i]; level.Playable())
+            shownKeys_[i] = LevelKey(level.cells, level.colors[0], level.colors[1], level.colors[2]);
+    ShownCollection = std::move(collection);
 }

@@ -9,9 +9,9 @@
 #include "rules/PlayLogLines.h"
 #include "solver/Solver.h"
 
-#include <thread>
-
 #include <algorithm>
+#include <memory>
+#include <thread>
 
 using namespace tamblox;
 

@@ -36,6 +36,17 @@ std::string SecondsText(std::chrono::milliseconds time)
     return text + " s";
 }
 
+// What the bounds are of: "moves", or "pushes" where those were optimised.
+const char* MeasureWord(const SolveResult& result) { return result.optimised == Optimise::Pushes ? "pushes" : "moves"; }
+
+// "a solution of 62 moves (20 pushes) was found", of a solution not proved
+// the cheapest.
+std::string SolutionFound(const SolveResult& result)
+{
+    return "a solution of " + Plural(int(result.moves.size()), "move", "moves") + " ("
+           + Plural(result.pushes, "push", "pushes") + ") was found";
+}
+
 } // namespace
 
 std::string LimitText(SearchLimit limit, const SolverLimits& limits)
@@ -91,12 +102,10 @@ std::string VerdictText(const SolveResult& result)
         return text + Note(result);
     }
     case Verdict::Solvable: {
-        const bool pushes = result.optimised == Optimise::Pushes;
-        std::string text = "Solvable: a solution of " + Plural(int(result.moves.size()), "move", "moves") + " ("
-                           + Plural(result.pushes, "push", "pushes") + ") was found; the fewest "
-                           + (pushes ? "pushes" : "moves") + " are not proved: at least "
-                           + std::to_string(result.atLeast) + ", at most " + std::to_string(result.atMost)
-                           + " (the search stopped after " + GroupedDigits(result.states) + " states";
+        std::string text = "Solvable: " + SolutionFound(result) + "; the fewest " + MeasureWord(result)
+                           + " are not proved: at least " + std::to_string(result.atLeast) + ", at most "
+                           + std::to_string(result.atMost) + " (the search stopped after "
+                           + GroupedDigits(result.states) + " states";
         if (!result.limit.empty())
             text += " at " + result.limit;
         return text + ")." + Note(result);
@@ -111,16 +120,12 @@ std::string VerdictText(const SolveResult& result)
         auto measure = [&](int n) { return pushes ? Plural(n, "push", "pushes") : Plural(n, "move", "moves"); };
         if (result.atLeast > 0)
             text += "; every solution takes at least " + measure(result.atLeast);
-        if (result.atMost > 0)
-            text += "; one of " + measure(result.atMost) + " was found";
-        return text + ".";
+        return text + "."; // with a solution found, the answer is Solvable
     }
     case Verdict::Cancelled: {
         std::string text = "The check was cancelled after " + GroupedDigits(result.states) + " states";
         if (!result.moves.empty())
-            text += "; a solution of " + Plural(int(result.moves.size()), "move", "moves") + " ("
-                    + Plural(result.pushes, "push", "pushes") + ") was found, the fewest "
-                    + (result.optimised == Optimise::Pushes ? "pushes" : "moves") + " not proved: at least "
+            text += "; " + SolutionFound(result) + ", the fewest " + MeasureWord(result) + " not proved: at least "
                     + std::to_string(result.atLeast) + ", at most " + std::to_string(result.atMost);
         return text + ".";
     }

@@ -46,8 +46,8 @@ Hint FindHint(const PlayState& now, bool hasPlayer, const std::vector<PlayState>
         hint.movesLeft = int(here.moves.size());
         hint.text = "The checker found a solution of " + std::to_string(here.moves.size())
                     + " moves from here, but could not prove that none is shorter (at least "
-                    + std::to_string(here.atLeast) + " moves). Make its first move (" + std::string(MoveWord(here.moves.front()))
-                    + ")?";
+                    + std::to_string(here.atLeast) + " moves). Make its first move ("
+                    + std::string(MoveWord(here.moves.front())) + ")?";
         return hint;
     case Verdict::GaveUp:
         hint.kind = HintKind::Unknown;
