@@ -214,7 +214,7 @@ Search::Next Search::BetweenPositions()
         restart.restartWithGroupBound = true;
         return End(restart);
     }
-    if (exact_ && !quickEnd_ && nextQuickAt_ > 0 && nodes_.size() >= nextQuickAt_)
+    if (exact_ && nextQuickAt_ > 0 && nodes_.size() >= nextQuickAt_)
         if (RunQuickSearch() == Next::End)
             return Next::End;
     if ((++expanded_ & 255) == 0) {
@@ -239,16 +239,29 @@ Search::Next Search::RunQuickSearch()
     quickLimits.maxStates = std::min(quickStates_, limits_.maxStates - std::min(limits_.maxStates, Counted()));
     if (quickLimits.maxStates == 0)
         return Next::Go;
-    // Not found within its positions: again four times later, with four
-    // times as many (a larger search is worth a larger try; all the tries
+    // Again four times later, with four times as many positions (a larger
+    // search is worth a larger try; until an end is found, all the tries
     // together take at most about four thirds of the positions this search
-    // has stored).
+    // has stored; after, at most half of them).
     nextQuickAt_ = nextQuickAt_ <= std::size_t(-1) / QuickGrowth ? nextQuickAt_ * QuickGrowth : 0;
     quickStates_ = quickStates_ <= std::size_t(-1) / QuickGrowth ? quickStates_ * QuickGrowth : quickStates_;
     quickLimits.maxMemoryBytes = limits_.maxMemoryBytes - std::min(limits_.maxMemoryBytes, Bytes());
     SearchMode quickMode;
-    // Each try heads for the end more greedily than the one before.
-    quickMode.weight = QuickWeight + 2 * quickTries_++;
+    // Each try heads for the end more greedily than the one before. Once
+    // an end is known, the tries look for a cheaper one instead, less
+    // greedily, with nothing queued that costs more than that end.
+    SolveResult known;
+    if (quickEnd_ && RankOf(*quickEnd_).first <= atLeast_)
+        return Next::Go; // nothing can be cheaper: the exact search ends with it
+    if (quickEnd_) {
+        quickLimits.maxStates = std::min(quickLimits.maxStates, std::max(QuickStates, nodes_.size() / ImproveShare));
+        quickMode.weight = ImproveWeight;
+        known.moves = quickMoves_;
+        known.pushes = int(quickEnd_->pushes);
+        quickMode.known = &known;
+    } else {
+        quickMode.weight = QuickWeight + 2 * quickTries_++;
+    }
     // Without the bound of groups: led by it, the quick search found no end
     // of the slowest generated level within its positions; by the matching
     // alone it finds one.
@@ -259,11 +272,13 @@ Search::Next Search::RunQuickSearch()
         KeepBestFound();
         return End(Stop(Verdict::Cancelled));
     }
-    if (quick.verdict == Verdict::NoSolution)
+    if (quick.verdict == Verdict::NoSolution && !quickEnd_)
         return End(Stop(quick.verdict)); // every reachable position was searched
     // An end it found, at its limit or not, bounds this search.
-    if (quick.verdict == Verdict::Solved || quick.verdict == Verdict::Solvable) {
-        quickEnd_ = Cost{std::uint32_t(quick.moves.size()), std::uint32_t(quick.pushes)};
+    const bool found = quick.verdict == Verdict::Solved || quick.verdict == Verdict::Solvable;
+    const Cost quickCost{std::uint32_t(quick.moves.size()), std::uint32_t(quick.pushes)};
+    if (found && (!quickEnd_ || Cheaper(quickCost, *quickEnd_))) {
+        quickEnd_ = quickCost;
         quickMoves_ = quick.moves;
         PostFound(*quickEnd_);
         const Rank rank = RankOf(*quickEnd_);
@@ -361,7 +376,7 @@ Search::Next Search::TryPush(std::uint32_t at, const Position& position, Cost co
     // already: one push lowers the bound by one at most, so that is known
     // before the bound is.
     const std::uint32_t lower = pushEstimate > 0 ? pushEstimate - 1 : 0;
-    if (exact_ && NoCheaperThanEnd({next.moves + lower, next.pushes + lower}))
+    if (NoCheaperThanEnd({next.moves + lower, next.pushes + lower}))
         return Next::Go;
     // Nor when it ranks above the ceiling for certain: its bounds are then
     // worked out when the position is expanded again.
@@ -415,7 +430,7 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
             return Next::Go; // no box can be pushed usefully any more
         extra = std::min(std::uint32_t(steps), QueueEntry::MaxExtra);
     }
-    if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
+    if (NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
         return Next::Go;
     // The bound of groups is asked when the entry comes out (see
     // WithGroupBound): most entries never do. But where an expansion
@@ -429,7 +444,7 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
             return Next::Go;
         extra = WithGroups(extra, pushEstimate, groups);
         grouped = true;
-        if (exact_ && NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
+        if (NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
             return Next::Go;
     }
     const QueueEntry open{EntryRank(cost, pushEstimate, extra), at, std::uint32_t(stand), std::uint32_t(d), pushEstimate,

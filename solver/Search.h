@@ -31,8 +31,9 @@ struct SearchMode {
     // The exact search, once it has stored this many positions (0: never),
     // has a quick search look for an end (QuickWeight, QuickStates); one
     // that finds none is tried again later, more greedily and with more
-    // positions (QuickGrowth). The end's cost bounds the rest: nothing
-    // costlier is kept or queued.
+    // positions (QuickGrowth), and one that finds an end is tried again
+    // for a cheaper one (ImproveWeight). The end's cost bounds the rest:
+    // nothing costlier is kept or queued.
     std::size_t quickAfter = 0;
     // The bound of groups of three boxes, when there is a table for it.
     const GroupBound* groupBound = nullptr;
@@ -55,6 +56,15 @@ inline constexpr std::size_t QuickAfter = 10'000;
 // A quick search that finds no end is tried again this many times later,
 // with this many times the positions.
 inline constexpr std::size_t QuickGrowth = 4;
+// Once an end is known, the quick search is tried again as before, to find
+// a cheaper one: with this weight, nothing queued that costs as much as
+// that end, and at most one position in ImproveShare of those the exact
+// search has stored. The open rooms of the generator, checked for 20 s:
+// their best solution 2 to 32 moves shorter in 16 of the 23 not proved
+// (102 moves to 70, 56 to 43), the fewest proved for as many, their lower
+// bound at most one move less.
+inline constexpr std::uint32_t ImproveWeight = 2;
+inline constexpr std::size_t ImproveShare = 4;
 
 // What a search ends with: everything of the result but `seconds` and
 // `problem`, or the wish to start again with the bound of groups.

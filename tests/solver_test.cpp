@@ -252,6 +252,24 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
                   + std::to_string(unproven.pushes) + " pushes) was found; the fewest moves are not proved: at least "
                   + std::to_string(unproven.atLeast) + ", at most " + std::to_string(unproven.atMost)
                   + " (the search stopped after 20,000 states at the limit of 20000 states).");
+    // Short of a proof, the check goes on looking for a cheaper solution
+    // than its first: a generated open room of 37 moves at best, whose
+    // first solution takes 45.
+    const BoardCells open = Board({
+        "wwwwwwwwww", "w   a    w", "w w b    w", "w b      w", "w a    w w",
+        "w a  b a w", "w  g  b  w", "w  pb  b w", "w  aa    w", "wwwwwwwwww",
+    });
+    constexpr int OpenOptimum = 37;
+    EXPECT_EQ(SolveLevel(open).moves.size(), std::size_t(OpenOptimum));
+    const SolveResult better = SolveLevel(open, few);
+    ASSERT_EQ(better.verdict, Verdict::Solvable);
+    EXPECT_LT(better.atMost, better.firstFoundMoves);
+    EXPECT_EQ(better.atMost, int(better.moves.size()));
+    EXPECT_GE(better.atMost, OpenOptimum);
+    EXPECT_LE(better.atLeast, OpenOptimum);
+    int betterPushes = 0;
+    EXPECT_TRUE(Replays(open, better.moves, betterPushes));
+    EXPECT_EQ(betterPushes, better.pushes);
     // The bounds as the search posted them on the way.
     EXPECT_EQ(news.atMost.load(), unproven.atMost);
     EXPECT_GT(news.atLeast.load(), 0);
