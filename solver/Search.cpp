@@ -29,6 +29,7 @@ Search::Search(const LevelTables& level, const Position& start, const SolverLimi
     slack_.fill(-1);
     // Within a limit of positions, early enough to leave room for it.
     nextQuickAt_ = mode.quickAfter > 0 ? std::max<std::size_t>(1, std::min(mode.quickAfter, limits.maxStates / 4)) : 0;
+    quickSpacing_ = std::max<std::size_t>(1, std::min(QuickAfter, limits.maxStates / 4));
     if (mode.known && !mode.known->moves.empty()) {
         quickEnd_ = Cost{std::uint32_t(mode.known->moves.size()), std::uint32_t(mode.known->pushes)};
         quickMoves_ = mode.known->moves;
@@ -243,7 +244,8 @@ Search::Next Search::RunQuickSearch()
     // search is worth a larger try; until an end is found, all the tries
     // together take at most about four thirds of the positions this search
     // has stored; after, at most half of them).
-    nextQuickAt_ = nextQuickAt_ <= std::size_t(-1) / QuickGrowth ? nextQuickAt_ * QuickGrowth : 0;
+    const std::size_t after = std::max(nextQuickAt_, quickSpacing_);
+    nextQuickAt_ = after <= std::size_t(-1) / QuickGrowth ? after * QuickGrowth : 0;
     quickStates_ = quickStates_ <= std::size_t(-1) / QuickGrowth ? quickStates_ * QuickGrowth : quickStates_;
     quickLimits.maxMemoryBytes = limits_.maxMemoryBytes - std::min(limits_.maxMemoryBytes, Bytes());
     SearchMode quickMode;

@@ -197,6 +197,9 @@ private:
     // When the next quick search runs (positions stored; 0: none), and how
     // many positions it may take (QuickGrowth).
     std::size_t nextQuickAt_ = 0;
+    // The least step to the next: a first search at once is tried again
+    // as late as one after QuickAfter.
+    std::size_t quickSpacing_ = QuickAfter;
     std::size_t quickStates_ = QuickStates;
     std::uint32_t quickTries_ = 0;
     std::size_t quickStatesUsed_ = 0; // positions the quick searches stored

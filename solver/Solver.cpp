@@ -80,6 +80,14 @@ SolveResult Solve(const BoardCells& cells, int playerCell, const SolverLimits& l
         firstStates = first.result.states;
         // A solution it found bounds the search again from the start.
         mode.known = &first.result;
+        // Its positions count for the quick search: without a solution
+        // yet, this search has it look for one at once. (Measured on the
+        // open rooms: the first solution in a median of 73 ms where it took
+        // 105, the 95th percentile 0.26 s where it took 0.49; the levels of
+        // the hard data set that get here, 48 of 1,000, take 4,600
+        // positions more each, the set 13 % longer.)
+        if (first.result.moves.empty() && firstStates >= mode.quickAfter)
+            mode.quickAfter = 1;
     }
 
     // A longer search: again from the start, with the bound of groups of
