@@ -11,7 +11,9 @@ bool GroupBound::Applies(const LevelTables& level)
     const int extra = level.boxCount - level.aimCount;
     if (level.aimCount == 0 || boxes < 3 || extra > 2)
         return false;
-    const std::size_t choices = extra == 0 ? 1 : extra == 1 ? boxes : boxes * (boxes - 1) / 2;
+    // OneLeftOff looks at each group twice; with two left off, each
+    // group is looked at for every choice.
+    const std::size_t choices = extra == 0 ? 1 : extra == 1 ? 2 : boxes * (boxes - 1) / 2;
     return Groups(boxes) * choices <= 4096;
 }
 

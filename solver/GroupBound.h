@@ -37,8 +37,8 @@ public:
 
     // Whether the tables can say anything for this level (three boxes or
     // more, at most two beyond the aims) at a cost a position can bear:
-    // each group of three is looked at once for every choice of the boxes
-    // left off.
+    // each group of three is looked at once, twice with one box beyond the
+    // aims, and for every choice of the boxes left off with two.
     static bool Applies(const LevelTables& level);
     // The memory the tables and their making take at most.
     static std::size_t BytesToBuild(const LevelTables& level);

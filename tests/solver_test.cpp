@@ -933,6 +933,17 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
     }
     EXPECT_GE(compared, 50);
     EXPECT_GE(exactGroups, 10);
+
+    // Fourteen boxes for thirteen aims (a generated walled room, 46 moves
+    // at best): the tables of groups still apply, and their bound stays
+    // below the fewest moves.
+    const Bounds many = BoundsAtTheStart(Board({
+        "wwwwwwwwww", "w a a  www", "w   w  bpw", "wgbbg w bw", "wa   g   w",
+        "w b g  z w", "w  ga w ww", "wab i   gw", "w   b a gw", "wwwwwwwwww",
+    }));
+    ASSERT_TRUE(many.groups.has_value());
+    EXPECT_GT(*many.groups, many.matching);
+    EXPECT_LE(*many.groups, 46u);
 }
 
 TEST(Deadlocks, BoxesThatHoldEachOtherForGoodEndTheSearchUnlessEnoughAreLeft)
