@@ -243,7 +243,7 @@ Search::Next Search::RunQuickSearch()
     // Again four times later, with four times as many positions (a larger
     // search is worth a larger try; until an end is found, all the tries
     // together take at most about four thirds of the positions this search
-    // has stored; after, at most half of them).
+    // has stored; after, at most a third of them).
     const std::size_t after = std::max(nextQuickAt_, quickSpacing_);
     nextQuickAt_ = after <= std::size_t(-1) / QuickGrowth ? after * QuickGrowth : 0;
     quickStates_ = quickStates_ <= std::size_t(-1) / QuickGrowth ? quickStates_ * QuickGrowth : quickStates_;

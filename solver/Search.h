@@ -57,12 +57,15 @@ inline constexpr std::size_t QuickAfter = 10'000;
 // with this many times the positions.
 inline constexpr std::size_t QuickGrowth = 4;
 // Once an end is known, the quick search is tried again as before, to find
-// a cheaper one: with this weight, nothing queued that costs as much as
+// a cheaper one: with this weight, nothing queued that costs more than
 // that end, and at most one position in ImproveShare of those the exact
 // search has stored. The open rooms of the generator, checked for 20 s:
-// their best solution 2 to 32 moves shorter in 16 of the 23 not proved
-// (102 moves to 70, 56 to 43), the fewest proved for as many, their lower
-// bound at most one move less.
+// the best solution shorter in 6 of the 23 not proved (42 moves to 36, 50
+// to 42, 53 to 42), as many proved, the lower bounds within a move; the
+// levels proved after 40,000 positions took 1 to 24 % more. (A share of
+// one in two or in one: shorter in 10 and 16 of them, 102 moves to 70,
+// but a move less of lower bound in 4 to 8 and up to half as many
+// positions again where proved.)
 inline constexpr std::uint32_t ImproveWeight = 2;
 inline constexpr std::size_t ImproveShare = 4;
 
