@@ -244,17 +244,17 @@ Search::Next Search::RunQuickSearch()
     // search is worth a larger try; until an end is found, all the tries
     // together take at most about four thirds of the positions this search
     // has stored; after, at most a third of them).
-    const std::size_t after = std::max(nextQuickAt_, quickSpacing_);
-    nextQuickAt_ = after <= std::size_t(-1) / QuickGrowth ? after * QuickGrowth : 0;
-    quickStates_ = quickStates_ <= std::size_t(-1) / QuickGrowth ? quickStates_ * QuickGrowth : quickStates_;
+    auto grown = [](std::size_t n) { return n <= std::size_t(-1) / QuickGrowth ? n * QuickGrowth : 0; };
+    nextQuickAt_ = grown(std::max(nextQuickAt_, quickSpacing_));
+    quickStates_ = std::max(quickStates_, grown(quickStates_));
+    if (quickEnd_ && RankOf(*quickEnd_).first <= atLeast_)
+        return Next::Go; // nothing can be cheaper: the exact search ends with it
     quickLimits.maxMemoryBytes = limits_.maxMemoryBytes - std::min(limits_.maxMemoryBytes, Bytes());
     SearchMode quickMode;
     // Each try heads for the end more greedily than the one before. Once
     // an end is known, the tries look for a cheaper one instead, less
     // greedily, with nothing queued that costs more than that end.
     SolveResult known;
-    if (quickEnd_ && RankOf(*quickEnd_).first <= atLeast_)
-        return Next::Go; // nothing can be cheaper: the exact search ends with it
     if (quickEnd_) {
         quickLimits.maxStates = std::min(quickLimits.maxStates, std::max(QuickStates, nodes_.size() / ImproveShare));
         quickMode.weight = ImproveWeight;

@@ -44,6 +44,16 @@ namespace {
 // missing rows are walls here, so that small levels stay small.
 BoardCells Board(const std::vector<std::string>& rows) { return BoardFromRows(rows, ceWall); }
 
+// A generated level (seed 78) of 44 moves at best, most of them walking,
+// which takes tens of thousands of positions to prove.
+BoardCells WalkingRoom()
+{
+    return Board({
+        "wwwwwwwwww", "w       ww", "w b  a   w", "w    b   w", "wa b   bbw",
+        "w  pww   w", "ww b     w", "w w w waaw", "wa    ab w", "wwwwwwwwww",
+    });
+}
+
 // Replays moves by the rules: true when the last one finishes the level
 // and none before it does; counts the pushes that moved a box.
 bool Replays(const BoardCells& cells, const std::vector<Direction>& moves, int& pushes)
@@ -225,13 +235,8 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
                                         + " states (the limit of 5 states); every solution takes at least "
                                         + std::to_string(limited.atLeast) + " moves.");
     EXPECT_EQ(limited.atMost, 0);
-    // with room for the quick search's solution, though not for the proof:
-    // a generated level (seed 78) of 44 moves at best, which takes about
-    // 900,000 positions
-    const BoardCells walking = Board({
-        "wwwwwwwwww", "w       ww", "w b  a   w", "w    b   w", "wa b   bbw",
-        "w  pww   w", "ww b     w", "w w w waaw", "wa    ab w", "wwwwwwwwww",
-    });
+    // with room for the quick search's solution, though not for the proof
+    const BoardCells walking = WalkingRoom();
     constexpr int WalkingOptimum = 44;
     few.maxStates = 20000;
     SearchNews news;
@@ -729,10 +734,7 @@ TEST(Hint, TheTruthAboutThePositionOnTheBoard)
     // a solution found, not proved the shortest: its first move offered, and said so
     SolverLimits some;
     some.maxStates = 20000;
-    const BoardCells walking = Board({
-        "wwwwwwwwww", "w       ww", "w b  a   w", "w    b   w", "wa b   bbw",
-        "w  pww   w", "ww b     w", "w w w waaw", "wa    ab w", "wwwwwwwwww",
-    });
+    const BoardCells walking = WalkingRoom();
     const SolveResult found = SolveLevel(walking, some);
     ASSERT_EQ(found.verdict, Verdict::Solvable);
     const Hint offer = FindHint(StartOf(GameBoardOf(walking)), true, {}, some);
