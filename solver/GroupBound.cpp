@@ -2,6 +2,7 @@
 #include "solver/GroupBound.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace tamblox {
 
@@ -129,47 +130,58 @@ std::uint32_t GroupBound::Of(const Position& position) const
 
 // With one box left off: for each box, the largest number over the groups
 // with it (two of the three on aims) and over those without it (all three);
-// the least over the boxes. The best group without a box is the same for
-// every box outside the best group of all; a second look serves its three,
-// from the numbers the first look kept.
+// the least over the boxes. A group's number with two of the three needed
+// is no larger than with all three, so for a box outside the group of the
+// largest number with all three (the best group), the groups with it give
+// no more than that number and those without it give that number: every
+// such box gives it. Only the best group's three need the second look,
+// over the numbers the first one kept.
 std::uint32_t GroupBound::OneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const
 {
-    std::array<std::uint8_t, CellCount> with{};
-    std::uint8_t bestWithout = 0;
-    std::array<int, 3> best{-1, -1, -1};
-    std::array<std::uint8_t, MaxGroupsLooked> without;
-    auto eachGroup = [&](auto visit) {
-        std::size_t n = 0;
-        for (int k = 2; k < count; ++k)
-            for (int j = 1; j < k; ++j) {
-                const std::size_t above = Above(boxes[j], boxes[k]);
-                for (int i = 0; i < j; ++i)
-                    visit(i, j, k, above + std::size_t(boxes[i]), n++);
-            }
-    };
-    eachGroup([&](int i, int j, int k, std::size_t at, std::size_t n) {
-        const std::uint8_t wo = numbers[at * 2], w = numbers[at * 2 + 1];
-        without[n] = wo;
-        for (int b : {i, j, k})
-            with[std::size_t(b)] = std::max(with[std::size_t(b)], w);
-        if (best[0] < 0 || wo > bestWithout) {
-            bestWithout = wo;
-            best = {i, j, k};
+    // A pair's groups lie side by side in the table: each pair's numbers
+    // are asked of memory first, all at once (the player's numbers are
+    // far larger than the nearest cache), then read.
+    assert(count <= MaxBoxesOneLeftOff);
+    std::array<const std::uint8_t*, MaxBoxesOneLeftOff * (MaxBoxesOneLeftOff - 1) / 2> pairs;
+    std::size_t p = 0;
+    for (int k = 2; k < count; ++k)
+        for (int j = 1; j < k; ++j) {
+            const std::uint8_t* pair = numbers + 2 * std::size_t(Above(boxes[j], boxes[k]));
+            __builtin_prefetch(pair + 2 * std::size_t(boxes[0]));
+            __builtin_prefetch(pair + 2 * std::size_t(boxes[j - 1]) + 1);
+            pairs[p++] = pair;
         }
-    });
-    std::array<std::uint8_t, 3> withoutBest{};
-    eachGroup([&](int i, int j, int k, std::size_t, std::size_t n) {
-        for (std::size_t m = 0; m < 3; ++m)
-            if (best[m] != i && best[m] != j && best[m] != k)
-                withoutBest[m] = std::max(withoutBest[m], without[n]);
-    });
-    std::uint8_t least = Never;
-    for (int off = 0; off < count; ++off) {
-        std::uint8_t without = bestWithout;
-        for (std::size_t m = 0; m < 3; ++m)
-            if (best[m] == off)
-                without = withoutBest[m];
-        least = std::min(least, std::max(with[std::size_t(off)], without));
+    std::array<std::uint8_t, MaxGroupsLooked> all, two;
+    std::array<std::uint32_t, MaxGroupsLooked> members; // a bit for each of the three
+    std::uint8_t bestAll = 0;
+    std::size_t best = 0, n = 0;
+    p = 0;
+    for (int k = 2; k < count; ++k)
+        for (int j = 1; j < k; ++j) {
+            const std::uint8_t* pair = pairs[p++];
+            for (int i = 0; i < j; ++i, ++n) {
+                const std::uint8_t* group = pair + 2 * std::size_t(boxes[i]);
+                all[n] = group[0];
+                two[n] = group[1];
+                members[n] = 1u << i | 1u << j | 1u << k;
+                if (group[0] > bestAll) {
+                    bestAll = group[0];
+                    best = n;
+                }
+            }
+        }
+    // Each of the best group's three left off: the largest over the
+    // groups with it and over those without it.
+    std::uint8_t least = count > 3 ? bestAll : Never;
+    for (std::uint32_t bits = members[best]; bits != 0; bits &= bits - 1) {
+        const std::uint32_t box = bits & (~bits + 1);
+        std::uint8_t with = 0, without = 0;
+        for (std::size_t g = 0; g < n; ++g) {
+            const bool in = (members[g] & box) != 0;
+            with = std::max(with, in ? two[g] : std::uint8_t(0));
+            without = std::max(without, in ? std::uint8_t(0) : all[g]);
+        }
+        least = std::min(least, std::max(with, without));
     }
     return least;
 }

@@ -61,6 +61,9 @@ private:
 
     // The most groups a position has (Applies), with one box left off.
     static constexpr std::size_t MaxGroupsLooked = 4096;
+    // So the most boxes with one left off (2,024 groups), each a bit of
+    // a word.
+    static constexpr int MaxBoxesOneLeftOff = 24;
     std::uint32_t OneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
     // Fills the numbers of the table for `off` of the three left off.
     bool Fill(const LevelTables& level, int needed, std::size_t off, const std::atomic<bool>* cancel,

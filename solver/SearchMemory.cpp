@@ -4,6 +4,8 @@
 
 #include "solver/MemoryBudget.h"
 
+#include <algorithm>
+
 namespace tamblox {
 
 bool Search::Affords(std::size_t bytes)
@@ -29,7 +31,7 @@ bool Search::Affords(std::size_t bytes)
 // SolverLimits::groupsFirstAbove.
 bool Search::PastGroupsFirstAbove() const
 {
-    const std::size_t above = limits_.groupsFirstAbove;
+    const std::size_t above = std::min(limits_.groupsFirstAbove, limits_.maxMemoryBytes / 4);
     return Bytes() >= above || (limits_.sharedMemory && limits_.sharedMemory->Used() >= above);
 }
 

@@ -45,11 +45,15 @@ struct SolverLimits {
     // queued at once then (the first part of the rank: moves, or pushes).
     std::uint32_t partlyWindow = 2;
     // From how many bytes on (taken by the search, or by all that share its
-    // memory together) such an expansion also asks the bound of groups
-    // before it queues a push, rather than when the push comes out: the
-    // pushes it raises wait for the position to be expanded again, not in
-    // the queue. 0: from the start; -1: never.
-    std::size_t groupsFirstAbove = 0;
+    // memory together; a quarter of maxMemoryBytes where that is less)
+    // such an expansion also asks the bound of groups before it queues a
+    // push, rather than when the push comes out: the pushes it raises wait
+    // for the position to be expanded again, not in the queue. That takes a
+    // third of the memory, but the bound is asked of three times as many
+    // positions (most pushes it is asked of are raised and never come
+    // out): an open room of 14 boxes for 13 aims searched half as many
+    // positions in the same time. 0: from the start; -1: never.
+    std::size_t groupsFirstAbove = std::size_t(256) << 20;
     // Not a limit but how the search goes: what the solution is the best in.
     Optimise optimise = Optimise::Moves;
     // Searches running at once take their memory from here, so that

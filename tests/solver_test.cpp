@@ -192,8 +192,7 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
             limits.partlyAfter = 0;
             limits.partlyWindow = std::uint32_t(round / 2 % 3); // 0: each rank in turn
         }
-        if (round % 4 == 2)
-            limits.groupsFirstAbove = std::size_t(-1);
+        limits.groupsFirstAbove = round % 4 == 2 ? std::size_t(-1) : 0;
         const SolveResult result = SolveLevel(cells, limits);
         const Optimum plain = PlainSearch(cells);
         ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
@@ -657,6 +656,7 @@ TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
         SolverLimits partlyAtOnce = groupsAtOnce;
         partlyAtOnce.partlyAfter = 0;
         partlyAtOnce.partlyWindow = 0;
+        partlyAtOnce.groupsFirstAbove = 0;
         SolverLimits groupsWhenOut = partlyAtOnce;
         groupsWhenOut.partlyWindow = 1;
         groupsWhenOut.groupsFirstAbove = std::size_t(-1);
