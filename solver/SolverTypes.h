@@ -48,11 +48,11 @@ struct SolverLimits {
     // memory together; a quarter of maxMemoryBytes where that is less)
     // such an expansion also asks the bound of groups before it queues a
     // push, rather than when the push comes out: the pushes it raises wait
-    // for the position to be expanded again, not in the queue. That takes a
-    // third of the memory, but the bound is asked of three times as many
-    // positions (most pushes it is asked of are raised and never come
-    // out): an open room of 14 boxes for 13 aims searched half as many
-    // positions in the same time. 0: from the start; -1: never.
+    // for the position to be expanded again, not in the queue. In a long
+    // search that takes a third of the memory, but the bound is asked of
+    // three times as many pushes (most pushes it is asked of are raised and
+    // never come out): an open room of 14 boxes for 13 aims searched half
+    // as many positions in the same time. 0: from the start; -1: never.
     std::size_t groupsFirstAbove = std::size_t(256) << 20;
     // Not a limit but how the search goes: what the solution is the best in.
     Optimise optimise = Optimise::Moves;
