@@ -66,8 +66,11 @@ void RunKind(RoomKind kind, const char* name, int count, std::uint32_t seed, con
         }
         if (r.states >= 100'000)
             bytesPerState = std::max(bytesPerState, double(r.peakBytes) / double(r.states));
-        std::printf("%s seed %u, %d+%d boxes: %s (%zu states, %.3f s)\n", name, level.seed, settings.boxes,
+        std::printf("%s seed %u, %d+%d boxes: %s (%zu states, %.3f s", name, level.seed, settings.boxes,
                     settings.extraBoxes, VerdictText(r).c_str(), r.states, r.seconds);
+        if (!r.moves.empty())
+            std::printf("; the first solution %d moves at %.3f s", r.firstFoundMoves, r.firstFoundSeconds);
+        std::printf(")\n");
         std::fflush(stdout);
         return level.index + 1 < count;
     });
