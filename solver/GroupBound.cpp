@@ -12,10 +12,12 @@ bool GroupBound::Applies(const LevelTables& level)
     const int extra = level.boxCount - level.aimCount;
     if (level.aimCount == 0 || boxes < 3 || extra > 2)
         return false;
-    // OneLeftOff looks at each group twice; with two left off, each
-    // group is looked at for every choice.
-    const std::size_t choices = extra == 0 ? 1 : extra == 1 ? 2 : boxes * (boxes - 1) / 2;
-    return Groups(boxes) * choices <= 4096;
+    // OneLeftOff looks at each group twice; TwoLeftOff once, and then
+    // (in what it kept) at most once for each two with a box of the best
+    // group.
+    if (extra == 2)
+        return Groups(boxes) * (3 * boxes + 1) <= 12'288;
+    return Groups(boxes) * (extra == 0 ? 1 : 2) <= 4096;
 }
 
 std::size_t GroupBound::BytesToBuild(const LevelTables& level)
@@ -104,28 +106,7 @@ std::uint32_t GroupBound::Of(const Position& position) const
     }
     if (extra_ == 1)
         return OneLeftOff(numbers, boxes.data(), count);
-    // For each choice of the two boxes left off (o1 < o2 at o1 * count +
-    // o2): the largest number over the groups. (Applies keeps the boxes few
-    // enough: 9 with two left off.)
-    std::array<std::uint8_t, 128> most{};
-    for (int k = 2; k < count; ++k)
-        for (int j = 1; j < k; ++j) {
-            const std::size_t above = Above(boxes[std::size_t(j)], boxes[std::size_t(k)]);
-            for (int i = 0; i < j; ++i) {
-                const std::uint8_t* group = numbers + (above + std::size_t(boxes[std::size_t(i)])) * stride_;
-                for (int o1 = 0; o1 < count; ++o1)
-                    for (int o2 = o1 + 1; o2 < count; ++o2) {
-                        const int in = (o1 == i || o1 == j || o1 == k) + (o2 == i || o2 == j || o2 == k);
-                        std::uint8_t& m = most[std::size_t(o1 * count + o2)];
-                        m = std::max(m, group[in]);
-                    }
-            }
-        }
-    std::uint8_t least = Never;
-    for (int o1 = 0; o1 < count; ++o1)
-        for (int o2 = o1 + 1; o2 < count; ++o2)
-            least = std::min(least, most[std::size_t(o1 * count + o2)]);
-    return least;
+    return TwoLeftOff(numbers, boxes.data(), count);
 }
 
 // With one box left off: for each box, the largest number over the groups
@@ -182,6 +163,50 @@ std::uint32_t GroupBound::OneLeftOff(const std::uint8_t* numbers, const int* box
             without = std::max(without, in ? std::uint8_t(0) : all[g]);
         }
         least = std::min(least, std::max(with, without));
+    }
+    return least;
+}
+
+// With two boxes left off: for each two, the largest number over the
+// groups, each with none, one or both of the two among its three; the
+// least over the twos. As with one left off, any two outside the group
+// of the largest number with all three on aims (the best group) give that
+// number, so only the twos with a box of the best group are looked at,
+// each until it comes to that least.
+std::uint32_t GroupBound::TwoLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const
+{
+    assert(count <= 32); // a bit for each box
+    std::array<std::array<std::uint8_t, 3>, MaxGroupsLooked> values; // by how many of the two it holds
+    std::array<std::uint32_t, MaxGroupsLooked> members;
+    std::uint8_t bestAll = 0;
+    std::uint32_t bestBits = 0b111; // the boxes of the best group
+    std::size_t n = 0;
+    for (int k = 2; k < count; ++k)
+        for (int j = 1; j < k; ++j) {
+            const std::uint8_t* pair = numbers + 3 * std::size_t(Above(boxes[j], boxes[k]));
+            for (int i = 0; i < j; ++i, ++n) {
+                const std::uint8_t* group = pair + 3 * std::size_t(boxes[i]);
+                values[n] = {group[0], group[1], group[2]};
+                members[n] = 1u << i | 1u << j | 1u << k;
+                if (group[0] > bestAll) {
+                    bestAll = group[0];
+                    bestBits = members[n];
+                }
+            }
+        }
+    std::uint8_t least = count >= 5 ? bestAll : Never;
+    for (int a = 0; a < count; ++a) {
+        if (!(bestBits >> a & 1))
+            continue;
+        for (int b = 0; b < count; ++b) {
+            if (b == a || ((bestBits >> b & 1) && b < a))
+                continue; // each two once
+            const std::uint32_t two = 1u << a | 1u << b;
+            std::uint8_t most = 0;
+            for (std::size_t g = 0; g < n && most < least; ++g)
+                most = std::max(most, values[g][std::size_t(__builtin_popcount(members[g] & two))]);
+            least = std::min(least, most);
+        }
     }
     return least;
 }

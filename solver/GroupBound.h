@@ -38,7 +38,8 @@ public:
     // Whether the tables can say anything for this level (three boxes or
     // more, at most two beyond the aims) at a cost a position can bear:
     // each group of three is looked at once, twice with one box beyond the
-    // aims, and for every choice of the boxes left off with two.
+    // aims, and with two, once and then again for each two left off that
+    // hold a box of the best group (up to 13 boxes).
     static bool Applies(const LevelTables& level);
     // The memory the tables and their making take at most.
     static std::size_t BytesToBuild(const LevelTables& level);
@@ -65,6 +66,7 @@ private:
     // a word.
     static constexpr int MaxBoxesOneLeftOff = 24;
     std::uint32_t OneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
+    std::uint32_t TwoLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
     // Fills the numbers of the table for `off` of the three left off.
     bool Fill(const LevelTables& level, int needed, std::size_t off, const std::atomic<bool>* cancel,
               std::chrono::steady_clock::time_point deadline);

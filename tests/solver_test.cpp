@@ -946,6 +946,16 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
     ASSERT_TRUE(many.groups.has_value());
     EXPECT_GT(*many.groups, many.matching);
     EXPECT_LE(*many.groups, 46u);
+
+    // Eleven boxes for nine aims (a generated open room, 35 moves at best):
+    // with two left off too.
+    const Bounds twoOff = BoundsAtTheStart(Board({
+        "wwwwwwwwww", "w   a  a w", "wabb  b aw", "w        w", "wg   b  bw",
+        "wp b    aw", "w  b  b ww", "w   w bagw", "w     a  w", "wwwwwwwwww",
+    }));
+    ASSERT_TRUE(twoOff.groups.has_value());
+    EXPECT_GT(*twoOff.groups, twoOff.matching);
+    EXPECT_LE(*twoOff.groups, 35u);
 }
 
 TEST(Deadlocks, BoxesThatHoldEachOtherForGoodEndTheSearchUnlessEnoughAreLeft)
