@@ -936,26 +936,31 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
     EXPECT_GE(compared, 50);
     EXPECT_GE(exactGroups, 10);
 
-    // Fourteen boxes for thirteen aims (a generated walled room, 46 moves
-    // at best): the tables of groups still apply, and their bound stays
-    // below the fewest moves.
-    const Bounds many = BoundsAtTheStart(Board({
-        "wwwwwwwwww", "w a a  www", "w   w  bpw", "wgbbg w bw", "wa   g   w",
-        "w b g  z w", "w  ga w ww", "wab i   gw", "w   b a gw", "wwwwwwwwww",
-    }));
-    ASSERT_TRUE(many.groups.has_value());
-    EXPECT_GT(*many.groups, many.matching);
-    EXPECT_LE(*many.groups, 46u);
-
-    // Eleven boxes for nine aims (a generated open room, 35 moves at best):
-    // with two left off too.
-    const Bounds twoOff = BoundsAtTheStart(Board({
-        "wwwwwwwwww", "w   a  a w", "wabb  b aw", "w        w", "wg   b  bw",
-        "wp b    aw", "w  b  b ww", "w   w bagw", "w     a  w", "wwwwwwwwww",
-    }));
-    ASSERT_TRUE(twoOff.groups.has_value());
-    EXPECT_GT(*twoOff.groups, twoOff.matching);
-    EXPECT_LE(*twoOff.groups, 35u);
+    // Generated rooms with boxes beyond the aims: the tables of groups
+    // still apply (one left off with 14 boxes, two with 11), and their
+    // bound lies above the matching and below the fewest moves.
+    struct Large {
+        const char* name;
+        std::vector<std::string> rows;
+        std::uint32_t fewest;
+    };
+    const Large large[] = {
+        {"14 boxes for 13 aims, walled",
+         {"wwwwwwwwww", "w a a  www", "w   w  bpw", "wgbbg w bw", "wa   g   w", "w b g  z w", "w  ga w ww",
+          "wab i   gw", "w   b a gw", "wwwwwwwwww"},
+         46},
+        {"11 boxes for 9 aims, open",
+         {"wwwwwwwwww", "w   a  a w", "wabb  b aw", "w        w", "wg   b  bw", "wp b    aw", "w  b  b ww",
+          "w   w bagw", "w     a  w", "wwwwwwwwww"},
+         35},
+    };
+    for (const Large& room : large) {
+        SCOPED_TRACE(room.name);
+        const Bounds bounds = BoundsAtTheStart(Board(room.rows));
+        ASSERT_TRUE(bounds.groups.has_value());
+        EXPECT_GT(*bounds.groups, bounds.matching);
+        EXPECT_LE(*bounds.groups, room.fewest);
+    }
 }
 
 TEST(Deadlocks, BoxesThatHoldEachOtherForGoodEndTheSearchUnlessEnoughAreLeft)
