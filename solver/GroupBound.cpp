@@ -109,58 +109,69 @@ std::uint32_t GroupBound::Of(const Position& position) const
     return TwoLeftOff(numbers, boxes.data(), count);
 }
 
-// With one box left off: for each box, the largest number over the groups
-// with it (two of the three on aims) and over those without it (all three);
-// the least over the boxes. A group's number with two of the three needed
-// is no larger than with all three, so for a box outside the group of the
-// largest number with all three (the best group), the groups with it give
-// no more than that number and those without it give that number: every
-// such box gives it. Only the best group's three need the second look,
-// over the numbers the first one kept.
-std::uint32_t GroupBound::OneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const
+// One look at the numbers of every group of a position's boxes, with
+// `Stride` numbers each (none, one or two of the three left off): kept in
+// `values`, with the group's boxes as the bits of a word in `members`. A
+// pair's groups lie side by side in the table: each pair's numbers are
+// asked of memory first, all at once (a player's numbers take far more
+// than the nearest cache), then read. Returns the boxes of the group with
+// the largest number with all three on aims (the best group), and sets
+// `bestAll` to that number.
+template <std::size_t Stride>
+std::uint32_t GroupBound::LookAtGroups(const std::uint8_t* numbers, const int* boxes, int count,
+                                       Looked<Stride>& values, std::uint8_t& bestAll) const
 {
-    // A pair's groups lie side by side in the table: each pair's numbers
-    // are asked of memory first, all at once (the player's numbers are
-    // far larger than the nearest cache), then read.
-    assert(count <= MaxBoxesOneLeftOff);
-    std::array<const std::uint8_t*, MaxBoxesOneLeftOff * (MaxBoxesOneLeftOff - 1) / 2> pairs;
+    assert(count <= MaxBoxesLeftOff);
+    std::array<const std::uint8_t*, MaxBoxesLeftOff * (MaxBoxesLeftOff - 1) / 2> pairs;
     std::size_t p = 0;
     for (int k = 2; k < count; ++k)
         for (int j = 1; j < k; ++j) {
-            const std::uint8_t* pair = numbers + 2 * std::size_t(Above(boxes[j], boxes[k]));
-            __builtin_prefetch(pair + 2 * std::size_t(boxes[0]));
-            __builtin_prefetch(pair + 2 * std::size_t(boxes[j - 1]) + 1);
+            const std::uint8_t* pair = numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
+            __builtin_prefetch(pair + Stride * std::size_t(boxes[0]));
+            __builtin_prefetch(pair + Stride * std::size_t(boxes[j - 1]) + Stride - 1);
             pairs[p++] = pair;
         }
-    std::array<std::uint8_t, MaxGroupsLooked> all, two;
-    std::array<std::uint32_t, MaxGroupsLooked> members; // a bit for each of the three
-    std::uint8_t bestAll = 0;
-    std::size_t best = 0, n = 0;
+    bestAll = 0;
+    std::uint32_t bestBits = 0b111; // the first group, where none is larger
+    std::size_t n = 0;
     p = 0;
     for (int k = 2; k < count; ++k)
         for (int j = 1; j < k; ++j) {
             const std::uint8_t* pair = pairs[p++];
             for (int i = 0; i < j; ++i, ++n) {
-                const std::uint8_t* group = pair + 2 * std::size_t(boxes[i]);
-                all[n] = group[0];
-                two[n] = group[1];
-                members[n] = 1u << i | 1u << j | 1u << k;
+                const std::uint8_t* group = pair + Stride * std::size_t(boxes[i]);
+                std::copy(group, group + Stride, values.numbers[n].begin());
+                values.members[n] = 1u << i | 1u << j | 1u << k;
                 if (group[0] > bestAll) {
                     bestAll = group[0];
-                    best = n;
+                    bestBits = values.members[n];
                 }
             }
         }
-    // Each of the best group's three left off: the largest over the
-    // groups with it and over those without it.
+    values.count = n;
+    return bestBits;
+}
+
+// With one box left off: for each box, the largest number over the groups
+// with it (two of the three on aims) and over those without it (all three);
+// the least over the boxes. A group's number with two of the three needed
+// is no larger than with all three, so for a box outside the best group,
+// the groups with it give no more than the best group's number and those
+// without it give that number: every such box gives it. Only the best
+// group's three need the second look, over the numbers the first one kept.
+std::uint32_t GroupBound::OneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const
+{
+    Looked<2> looked;
+    std::uint8_t bestAll = 0;
+    const std::uint32_t best = LookAtGroups(numbers, boxes, count, looked, bestAll);
     std::uint8_t least = count > 3 ? bestAll : Never;
-    for (std::uint32_t bits = members[best]; bits != 0; bits &= bits - 1) {
+    for (std::uint32_t bits = best; bits != 0; bits &= bits - 1) {
         const std::uint32_t box = bits & (~bits + 1);
         std::uint8_t with = 0, without = 0;
-        for (std::size_t g = 0; g < n; ++g) {
-            const bool in = (members[g] & box) != 0;
-            with = std::max(with, in ? two[g] : std::uint8_t(0));
-            without = std::max(without, in ? std::uint8_t(0) : all[g]);
+        for (std::size_t g = 0; g < looked.count; ++g) {
+            const bool in = (looked.members[g] & box) != 0;
+            with = std::max(with, in ? looked.numbers[g][1] : std::uint8_t(0));
+            without = std::max(without, in ? std::uint8_t(0) : looked.numbers[g][0]);
         }
         least = std::min(least, std::max(with, without));
     }
@@ -169,42 +180,25 @@ std::uint32_t GroupBound::OneLeftOff(const std::uint8_t* numbers, const int* box
 
 // With two boxes left off: for each two, the largest number over the
 // groups, each with none, one or both of the two among its three; the
-// least over the twos. As with one left off, any two outside the group
-// of the largest number with all three on aims (the best group) give that
-// number, so only the twos with a box of the best group are looked at,
-// each until it comes to that least.
+// least over the twos. As with one left off, any two outside the best
+// group give its number, so only the twos with a box of the best group
+// are looked at, each until it comes to the least so far.
 std::uint32_t GroupBound::TwoLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const
 {
-    assert(count <= 32); // a bit for each box
-    std::array<std::array<std::uint8_t, 3>, MaxGroupsLooked> values; // by how many of the two it holds
-    std::array<std::uint32_t, MaxGroupsLooked> members;
+    Looked<3> looked;
     std::uint8_t bestAll = 0;
-    std::uint32_t bestBits = 0b111; // the boxes of the best group
-    std::size_t n = 0;
-    for (int k = 2; k < count; ++k)
-        for (int j = 1; j < k; ++j) {
-            const std::uint8_t* pair = numbers + 3 * std::size_t(Above(boxes[j], boxes[k]));
-            for (int i = 0; i < j; ++i, ++n) {
-                const std::uint8_t* group = pair + 3 * std::size_t(boxes[i]);
-                values[n] = {group[0], group[1], group[2]};
-                members[n] = 1u << i | 1u << j | 1u << k;
-                if (group[0] > bestAll) {
-                    bestAll = group[0];
-                    bestBits = members[n];
-                }
-            }
-        }
+    const std::uint32_t best = LookAtGroups(numbers, boxes, count, looked, bestAll);
     std::uint8_t least = count >= 5 ? bestAll : Never;
     for (int a = 0; a < count; ++a) {
-        if (!(bestBits >> a & 1))
+        if (!(best >> a & 1))
             continue;
         for (int b = 0; b < count; ++b) {
-            if (b == a || ((bestBits >> b & 1) && b < a))
+            if (b == a || ((best >> b & 1) && b < a))
                 continue; // each two once
             const std::uint32_t two = 1u << a | 1u << b;
             std::uint8_t most = 0;
-            for (std::size_t g = 0; g < n && most < least; ++g)
-                most = std::max(most, values[g][std::size_t(__builtin_popcount(members[g] & two))]);
+            for (std::size_t g = 0; g < looked.count && most < least; ++g)
+                most = std::max(most, looked.numbers[g][std::size_t(__builtin_popcount(looked.members[g] & two))]);
             least = std::min(least, most);
         }
     }

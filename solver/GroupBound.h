@@ -62,9 +62,19 @@ private:
 
     // The most groups a position has (Applies), with one box left off.
     static constexpr std::size_t MaxGroupsLooked = 4096;
-    // So the most boxes with one left off (2,024 groups), each a bit of
-    // a word.
-    static constexpr int MaxBoxesOneLeftOff = 24;
+    // So the most boxes with boxes left off (24 with one: 2,024 groups),
+    // each a bit of a word.
+    static constexpr int MaxBoxesLeftOff = 24;
+    // The numbers of a position's groups as LookAtGroups kept them.
+    template <std::size_t Stride>
+    struct Looked {
+        std::array<std::array<std::uint8_t, Stride>, MaxGroupsLooked> numbers;
+        std::array<std::uint32_t, MaxGroupsLooked> members; // a bit for each of the three
+        std::size_t count = 0;
+    };
+    template <std::size_t Stride>
+    std::uint32_t LookAtGroups(const std::uint8_t* numbers, const int* boxes, int count, Looked<Stride>& values,
+                               std::uint8_t& bestAll) const;
     std::uint32_t OneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
     std::uint32_t TwoLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
     // Fills the numbers of the table for `off` of the three left off.
