@@ -19,9 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxTime = std::chrono::seconds(2);
     limits.maxMemoryBytes = std::size_t(32) << 20;
     // A byte after the board, when odd, has the bound of groups of three
-    // boxes used from the start rather than after 10,000 positions.
+    // boxes used from the start rather than after 10,000 positions; when
+    // its second bit is set, with the tables of regions from the start.
     if (size > cells.size() && data[cells.size()] % 2 == 1)
         limits.groupBoundAfter = 0;
+    if (size > cells.size() && data[cells.size()] & 2)
+        limits.regionsAfter = 1;
     const SolveResult result = SolveLevel(cells, limits);
     if (result.peakBytes > limits.maxMemoryBytes || result.states > limits.maxStates + 1)
         std::abort();

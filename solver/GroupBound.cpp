@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cassert>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tamblox {
 
 bool GroupBound::Applies(const LevelTables& level)
@@ -73,9 +77,64 @@ bool GroupBound::Build(const LevelTables& level, const std::atomic<bool>* cancel
     stride_ = std::size_t(extra_) + 1;
     table_.assign(count_ * playerCellOf_.size() * stride_, Never);
     for (int off = 0; off <= extra_; ++off)
-        if (!Fill(level, 3 - off, std::size_t(off), cancel, deadline))
+        if (!Fill(level, 3 - off, std::size_t(off), -1, cancel, deadline))
             return false;
     return true;
+}
+
+bool GroupBound::RegionsApply(const LevelTables& level)
+{
+    return level.boxCount == level.aimCount && Applies(level);
+}
+
+std::size_t GroupBound::BytesToAddRegions(const LevelTables& level)
+{
+    const std::size_t states = Groups(Count(level, BoxCell)) * Count(level, PlayerCell);
+    // the tables, and a layer and the next, each up to twice what it holds
+    return states * (1 + MaxRegions + 4 * sizeof(std::uint32_t)) + RegionPadding;
+}
+
+bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* cancel,
+                            std::chrono::steady_clock::time_point deadline)
+{
+    if (extra_ != 0 || regions_ != 0)
+        return false;
+    const std::size_t states = count_ * playerCellOf_.size();
+    std::vector<std::uint8_t> numbers(states * (1 + MaxRegions) + RegionPadding, Never);
+    for (std::size_t state = 0; state < states; ++state)
+        numbers[state * (1 + MaxRegions)] = table_[state];
+    table_.swap(numbers);
+    stride_ = 1 + MaxRegions;
+    SplitIntoRegions();
+    for (int region = 0; region < MaxRegions; ++region)
+        if (!Fill(level, 3, std::size_t(1 + region), region, cancel, deadline)) {
+            table_.swap(numbers); // as it was
+            stride_ = 1;
+            return false;
+        }
+    regions_ = MaxRegions;
+    return true;
+}
+
+void GroupBound::SplitIntoRegions()
+{
+    std::vector<int> rows, columns;
+    for (int cell : playerCellOf_) {
+        rows.push_back(cell / BoardColumns);
+        columns.push_back(cell % BoardColumns);
+    }
+    std::sort(rows.begin(), rows.end());
+    std::sort(columns.begin(), columns.end());
+    const int row = rows[rows.size() / 2], column = columns[columns.size() / 2];
+    // Region numbers: 0-1 the halves by columns, 2-3 by rows, 4-7 the quarters.
+    for (auto& split : regionOf_)
+        split.fill(-1);
+    for (int cell : playerCellOf_) {
+        const bool right = cell % BoardColumns >= column, below = cell / BoardColumns >= row;
+        regionOf_[0][std::size_t(cell)] = std::int8_t(right);
+        regionOf_[1][std::size_t(cell)] = std::int8_t(2 + below);
+        regionOf_[2][std::size_t(cell)] = std::int8_t(4 + 2 * below + right);
+    }
 }
 
 std::uint32_t GroupBound::Of(const Position& position) const
@@ -92,21 +151,57 @@ std::uint32_t GroupBound::Of(const Position& position) const
     // The numbers of the player's cell, by group, each with those for the
     // choices left off beside it.
     const std::uint8_t* numbers = table_.data() + std::size_t(playerIndex_[std::size_t(PlayerOf(position))]) * count_ * stride_;
-    if (extra_ == 0) {
+    if (extra_ == 0)
+        return NoneLeftOff(numbers, boxes.data(), count);
+    if (extra_ == 1)
+        return OneLeftOff(numbers, boxes.data(), count);
+    return TwoLeftOff(numbers, boxes.data(), count);
+}
+
+std::uint32_t GroupBound::NoneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const
+{
+    if (regions_ == 0) {
         std::uint8_t most = 0;
         for (int k = 2; k < count; ++k)
             for (int j = 1; j < k; ++j) {
-                const std::uint8_t* row = numbers + Above(boxes[std::size_t(j)], boxes[std::size_t(k)]);
+                const std::uint8_t* row = numbers + Above(boxes[j], boxes[k]);
                 for (int i = 0; i < j; ++i)
-                    most = std::max(most, row[boxes[std::size_t(i)]]);
+                    most = std::max(most, row[boxes[i]]);
                 if (most == Never)
                     return Never;
             }
         return most;
     }
-    if (extra_ == 1)
-        return OneLeftOff(numbers, boxes.data(), count);
-    return TwoLeftOff(numbers, boxes.data(), count);
+    // A group's numbers are read 16 bytes at once where the processor can
+    // (the table ends in RegionPadding), the largest of each kept byte by
+    // byte.
+    constexpr std::size_t Stride = 1 + MaxRegions;
+    std::array<std::uint8_t, 16> most{};
+#if defined(__SSE2__)
+    __m128i largest = _mm_setzero_si128();
+    for (int k = 2; k < count; ++k)
+        for (int j = 1; j < k; ++j) {
+            const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
+            for (int i = 0; i < j; ++i)
+                largest = _mm_max_epu8(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + Stride * std::size_t(boxes[i]))));
+        }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(most.data()), largest);
+#else
+    for (int k = 2; k < count; ++k)
+        for (int j = 1; j < k; ++j) {
+            const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
+            for (int i = 0; i < j; ++i) {
+                const std::uint8_t* group = row + Stride * std::size_t(boxes[i]);
+                for (std::size_t r = 0; r < Stride; ++r)
+                    most[r] = std::max(most[r], group[r]);
+            }
+        }
+#endif
+    if (most[0] == Never)
+        return Never;
+    const std::uint32_t columns = std::uint32_t(most[1]) + most[2], rows = std::uint32_t(most[3]) + most[4],
+                        quarters = std::uint32_t(most[5]) + most[6] + most[7] + most[8];
+    return std::max({std::uint32_t(most[0]), columns, rows, quarters});
 }
 
 // One look at the numbers of every group of a position's boxes, with
@@ -205,16 +300,23 @@ std::uint32_t GroupBound::TwoLeftOff(const std::uint8_t* numbers, const int* box
     return least;
 }
 
-// One table: the fewest moves to `needed` of the three on aims.
-bool GroupBound::Fill(const LevelTables& level, int needed, std::size_t off, const std::atomic<bool>* cancel,
-                      std::chrono::steady_clock::time_point deadline)
+// One table: the fewest moves to `needed` of the three on aims; with a
+// region, only the moves onto its cells count: a move costs one where the
+// player's cell after it lies in the region, nothing elsewhere, so the
+// states are taken in layers of their number, those a move costing
+// nothing reaches within the layer they came from.
+bool GroupBound::Fill(const LevelTables& level, int needed, std::size_t column, int region,
+                      const std::atomic<bool>* cancel, std::chrono::steady_clock::time_point deadline)
 {
     const int players = int(playerCellOf_.size());
     // The table's number for a state (the player's index times count_,
     // plus the group's rank).
-    auto number = [&](std::size_t state) -> std::uint8_t& { return table_[state * stride_ + off]; };
-    std::vector<std::uint32_t> queue;
-    queue.reserve(count_ * std::size_t(players));
+    auto number = [&](std::size_t state) -> std::uint8_t& { return table_[state * stride_ + column]; };
+    // Every move costs one without a region: one queue then, in the order
+    // of the numbers. With one, `queue` holds a layer and `later` the next.
+    std::vector<std::uint32_t> queue, later;
+    if (region < 0)
+        queue.reserve(count_ * std::size_t(players));
     auto isAim = [&](int i) { return level.cells[std::size_t(boxCellOf_[std::size_t(i)])] == ceAim ? 1 : 0; };
     for (std::uint32_t rank = 0; rank < count_; ++rank) {
         const Group& g = groups_[rank];
@@ -228,44 +330,55 @@ bool GroupBound::Fill(const LevelTables& level, int needed, std::size_t off, con
             }
         }
     }
-    for (std::size_t next = 0; next < queue.size(); ++next) {
-        if ((next & 0xFFFF) == 0
-            && ((cancel && cancel->load(std::memory_order_relaxed)) || std::chrono::steady_clock::now() > deadline))
-            return false;
-        const std::uint32_t state = queue[next];
-        const int p = int(state / count_);
-        const std::uint32_t rank = state % count_;
-        const Group g = groups_[rank];
-        const std::uint8_t further = std::uint8_t(std::min(number(state) + 1, Never - 1));
-        // Whether a cell holds a box of the group.
-        auto inGroup = [&](int cell) {
-            const int i = boxIndex_[std::size_t(cell)];
-            return i >= 0 && (i == g[0] || i == g[1] || i == g[2]);
-        };
-        auto reach = [&](int player, std::uint32_t r) {
-            std::uint8_t& m = number(std::size_t(player) * count_ + r);
-            if (m == Never) {
-                m = further;
-                queue.push_back(std::uint32_t(std::size_t(player) * count_ + r));
+    std::size_t taken = 0;
+    for (int layer = 0; !queue.empty(); ++layer) {
+        for (std::size_t next = 0; next < queue.size(); ++next, ++taken) {
+            if ((taken & 0xFFFF) == 0
+                && ((cancel && cancel->load(std::memory_order_relaxed)) || std::chrono::steady_clock::now() > deadline))
+                return false;
+            const std::uint32_t state = queue[next];
+            if (region >= 0 && number(state) != std::min(layer, Never - 1))
+                continue; // reached again in an earlier layer
+            const int p = int(state / count_);
+            const std::uint32_t rank = state % count_;
+            const Group g = groups_[rank];
+            const int cell = playerCellOf_[std::size_t(p)];
+            const bool costs = region < 0 || regionOf_[std::size_t(splitOf_[std::size_t(region)])][std::size_t(cell)] == region;
+            const std::uint8_t further = std::uint8_t(std::min(number(state) + int(costs), Never - 1));
+            std::vector<std::uint32_t>& to = costs && region >= 0 ? later : queue;
+            // Whether a cell holds a box of the group.
+            auto inGroup = [&](int c) {
+                const int i = boxIndex_[std::size_t(c)];
+                return i >= 0 && (i == g[0] || i == g[1] || i == g[2]);
+            };
+            auto reach = [&](int player, std::uint32_t r) {
+                std::uint8_t& m = number(std::size_t(player) * count_ + r);
+                if (further < m) {
+                    m = further;
+                    to.push_back(std::uint32_t(std::size_t(player) * count_ + r));
+                }
+            };
+            for (int dv = 0; dv < 4; ++dv) {
+                // A step onto this cell.
+                const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
+                if (from >= 0 && playerIndex_[std::size_t(from)] >= 0 && !inGroup(from))
+                    reach(playerIndex_[std::size_t(from)], rank);
+                // A push that left the player here: the box went on in that
+                // direction, the player came from behind.
+                const int boxCell = Step(cell, Direction(dv)), stand = Step(cell, Opposite(Direction(dv)));
+                if (boxCell < 0 || stand < 0 || !inGroup(boxCell) || playerIndex_[std::size_t(stand)] < 0
+                    || inGroup(stand) || boxIndex_[std::size_t(cell)] < 0
+                    || !level.canEverPush[std::size_t(cell)][std::size_t(dv)])
+                    continue;
+                std::array<int, 3> was{g[0], g[1], g[2]};
+                std::replace(was.begin(), was.end(), int(boxIndex_[std::size_t(boxCell)]),
+                             int(boxIndex_[std::size_t(cell)]));
+                std::sort(was.begin(), was.end());
+                reach(playerIndex_[std::size_t(stand)], Rank(was[0], was[1], was[2]));
             }
-        };
-        const int cell = playerCellOf_[std::size_t(p)];
-        for (int dv = 0; dv < 4; ++dv) {
-            // A step onto this cell.
-            const int from = level.stepInto[std::size_t(cell)][std::size_t(dv)];
-            if (from >= 0 && playerIndex_[std::size_t(from)] >= 0 && !inGroup(from))
-                reach(playerIndex_[std::size_t(from)], rank);
-            // A push that left the player here: the box went on in that
-            // direction, the player came from behind.
-            const int boxCell = Step(cell, Direction(dv)), stand = Step(cell, Opposite(Direction(dv)));
-            if (boxCell < 0 || stand < 0 || !inGroup(boxCell) || playerIndex_[std::size_t(stand)] < 0 || inGroup(stand)
-                || boxIndex_[std::size_t(cell)] < 0 || !level.canEverPush[std::size_t(cell)][std::size_t(dv)])
-                continue;
-            std::array<int, 3> was{g[0], g[1], g[2]};
-            std::replace(was.begin(), was.end(), int(boxIndex_[std::size_t(boxCell)]), int(boxIndex_[std::size_t(cell)]));
-            std::sort(was.begin(), was.end());
-            reach(playerIndex_[std::size_t(stand)], Rank(was[0], was[1], was[2]));
         }
+        queue.swap(later);
+        later.clear();
     }
     return true;
 }

@@ -45,6 +45,16 @@ public:
     static std::size_t BytesToBuild(const LevelTables& level);
     std::size_t Bytes() const;
 
+    // Whether the tables of regions can be added (no box beyond the aims),
+    // and what they take at most beside the tables, while they are made.
+    static bool RegionsApply(const LevelTables& level);
+    static std::size_t BytesToAddRegions(const LevelTables& level);
+    // Adds the tables of regions (below) to those Build made; false, and
+    // the tables as they were, when `cancel` was set or the clock passed
+    // `deadline` on the way.
+    bool AddRegions(const LevelTables& level, const std::atomic<bool>* cancel,
+                    std::chrono::steady_clock::time_point deadline);
+
     // The tables for the level (Applies); false when `cancel` was set or
     // the clock passed `deadline` on the way.
     bool Build(const LevelTables& level, const std::atomic<bool>* cancel,
@@ -77,9 +87,16 @@ private:
                                std::uint8_t& bestAll) const;
     std::uint32_t OneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
     std::uint32_t TwoLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
-    // Fills the numbers of the table for `off` of the three left off.
-    bool Fill(const LevelTables& level, int needed, std::size_t off, const std::atomic<bool>* cancel,
+    // Fills the numbers of the table at `column` of a group's numbers: the
+    // fewest moves to `needed` of the three on aims, or with `region` at
+    // least 0, the fewest moves onto the cells of that region.
+    bool Fill(const LevelTables& level, int needed, std::size_t column, int region, const std::atomic<bool>* cancel,
               std::chrono::steady_clock::time_point deadline);
+    // The player's cells split into regions, three ways (regionOf_).
+    void SplitIntoRegions();
+    // With no box beyond the aims: the largest number over the groups, and
+    // over each split into regions the sum of each region's largest.
+    std::uint32_t NoneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
     // Whether a box of a group may stand on a cell: any cell that is no
     // wall, or with no box beyond the aims only a live one (a box on a dead
     // cell ends every search at once there).
@@ -116,7 +133,25 @@ private:
     // extra_), the fewest moves: by the player's index, then the group's
     // rank, then that number, so that a group's numbers lie side by side.
     std::vector<std::uint8_t> table_;
-    std::size_t stride_ = 1; // extra_ + 1
+    std::size_t stride_ = 1; // extra_ + 1, and the regions
+    // The tables of regions. Each move of a solution is a move onto the
+    // player's cell after it, so for any split of the cells into regions,
+    // the moves of a solution are the sum of its moves onto each region;
+    // and its moves onto a region are those of the smaller game of any
+    // group, whose fewest moves onto the region a table holds. So for each
+    // split, the sum over its regions of each region's largest number (each
+    // from a group of its own) is a lower bound in moves too: it counts the
+    // walking between groups, where the largest of one group alone counts
+    // that group's. A move counts in one region of a split, so the sum
+    // changes by at most one a move, as the largest does. Made where no box
+    // is beyond the aims, for three splits: the halves by columns, the
+    // halves by rows and the quarters, each at the middle of the player's
+    // cells; a group's numbers for the eight regions lie beside its number.
+    static constexpr int MaxRegions = 8;
+    static constexpr std::size_t RegionPadding = 16 - 1 - MaxRegions; // read beyond the last group
+    int regions_ = 0;                                                      // 0, or MaxRegions
+    std::array<std::array<std::int8_t, CellCount>, 3> regionOf_{};        // by split, -1 off the player's cells
+    static constexpr std::array<int, MaxRegions> splitOf_{0, 0, 1, 1, 2, 2, 2, 2}; // each region's split
 };
 
 } // namespace tamblox

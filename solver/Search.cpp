@@ -215,6 +215,11 @@ Search::Next Search::BetweenPositions()
         restart.restartWithGroupBound = true;
         return End(restart);
     }
+    if (mode_.regionsFor && !regionsAsked_ && limits_.regionsAfter > 0 && Counted() >= limits_.regionsAfter) {
+        regionsAsked_ = true;
+        if (Affords(Bytes() + GroupBound::BytesToAddRegions(level_)))
+            mode_.regionsFor->AddRegions(level_, cancel_, started_ + limits_.maxTime);
+    }
     if (exact_ && nextQuickAt_ > 0 && nodes_.size() >= nextQuickAt_)
         if (RunQuickSearch() == Next::End)
             return Next::End;

@@ -37,6 +37,9 @@ struct SearchMode {
     std::size_t quickAfter = 0;
     // The bound of groups of three boxes, when there is a table for it.
     const GroupBound* groupBound = nullptr;
+    // The same tables, to add those of regions to once the check has
+    // searched SolverLimits::regionsAfter positions (nullptr: none).
+    GroupBound* regionsFor = nullptr;
     // A search without that table, once it has stored this many positions
     // (0: never), stops and asks to start again with it: a search that
     // takes longer is worth the table (made in a fraction of a second).
@@ -206,6 +209,7 @@ private:
     std::size_t quickStates_ = QuickStates;
     std::uint32_t quickTries_ = 0;
     std::size_t quickStatesUsed_ = 0; // positions the quick searches stored
+    bool regionsAsked_ = false;
     // The positions of this check so far: this search's, the quick
     // searches' and those of an earlier search.
     std::size_t Counted() const { return nodes_.size() + mode_.statesBefore + quickStatesUsed_; }

@@ -110,6 +110,8 @@ SolveResult Solve(const BoardCells& cells, int playerCell, const SolverLimits& l
     tables.taken = !tables.budget || tables.budget->Take(tables.bytes);
     if (tables.taken && groupBound.Build(level, cancel, started + limits.maxTime)) {
         mode.groupBound = &groupBound;
+        if (GroupBound::RegionsApply(level))
+            mode.regionsFor = &groupBound;
     } else if (cancel && cancel->load()) {
         SolveResult cancelled;
         cancelled.verdict = Verdict::Cancelled;

@@ -36,6 +36,10 @@ struct SolverLimits {
     // stronger bound in moves, whose table takes a fraction of a second to
     // make (0: with it from the start).
     std::size_t groupBoundAfter = 10'000;
+    // Once the check has searched this many positions, the bound of groups
+    // takes the tables of regions too (GroupBound::AddRegions), which take
+    // about a second to make in an open room (0: never).
+    std::size_t regionsAfter = 100'000;
     // Once the queue takes more memory than the positions stored, or the
     // search has stored this many positions, an expansion queues only the
     // pushes that rank near the position expanded and comes back for the

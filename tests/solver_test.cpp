@@ -193,6 +193,10 @@ TEST(Solver, OptimalInMovesThenPushesOnRandomLevels)
             limits.partlyWindow = std::uint32_t(round / 2 % 3); // 0: each rank in turn
         }
         limits.groupsFirstAbove = round % 4 == 2 ? std::size_t(-1) : 0;
+        // and every third, where it has as many boxes as aims, with the
+        // tables of regions too from its first position on
+        if (round % 3 == 0)
+            limits.regionsAfter = 1;
         const SolveResult result = SolveLevel(cells, limits);
         const Optimum plain = PlainSearch(cells);
         ASSERT_EQ(result.verdict == Verdict::Solved, plain.solved) << round;
@@ -647,12 +651,14 @@ TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
         settings.seed = c.seed;
         const std::optional<BoardCells> cells = GenerateLevel(settings);
         ASSERT_TRUE(cells);
-        // as the search goes, with the bound of groups of three boxes from
-        // the start, with that and partial expansion from the start (the
-        // bound of groups asked before a push is queued), and the same with
-        // that bound asked only when a push comes out
+        // as the search goes, with the bound of groups of three boxes (and
+        // its tables of regions) from the start, with that and partial
+        // expansion from the start (the bound of groups asked before a push
+        // is queued), and the same with that bound asked only when a push
+        // comes out
         SolverLimits groupsAtOnce;
         groupsAtOnce.groupBoundAfter = 0;
+        groupsAtOnce.regionsAfter = 1;
         SolverLimits partlyAtOnce = groupsAtOnce;
         partlyAtOnce.partlyAfter = 0;
         partlyAtOnce.partlyWindow = 0;
@@ -865,6 +871,7 @@ struct Bounds {
     std::uint32_t matching = 0;  // pushes
     int firstPushSteps = 0;      // moves the matching leaves out
     std::optional<std::uint32_t> groups; // moves, where the level has the tables
+    std::optional<std::uint32_t> regions; // the same with the tables of regions added
 };
 
 Bounds BoundsAtTheStart(const BoardCells& cells)
@@ -880,6 +887,10 @@ Bounds BoundsAtTheStart(const BoardCells& cells)
         GroupBound groups;
         EXPECT_TRUE(groups.Build(tables, nullptr, std::chrono::steady_clock::time_point::max()));
         bounds.groups = groups.Of(start);
+        if (GroupBound::RegionsApply(tables)) {
+            EXPECT_TRUE(groups.AddRegions(tables, nullptr, std::chrono::steady_clock::time_point::max()));
+            bounds.regions = groups.Of(start);
+        }
     }
     return bounds;
 }
@@ -910,7 +921,7 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
 
     // Random rooms against the reference search, which prunes nothing.
     std::mt19937 random(2027);
-    int compared = 0, exactGroups = 0;
+    int compared = 0, exactGroups = 0, withRegions = 0;
     for (int round = 0; round < 160; ++round) {
         const BoardCells cells = RandomRoom(random, round);
         const Optimum plain = PlainSearch(cells);
@@ -924,6 +935,11 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
             ASSERT_GE(bounds.firstPushSteps, 0);
             EXPECT_LE(bounds.matching + std::uint32_t(bounds.firstPushSteps), std::uint32_t(plain.moves));
         }
+        if (bounds.regions) {
+            ++withRegions;
+            EXPECT_GE(*bounds.regions, *bounds.groups);
+            EXPECT_LE(*bounds.regions, std::uint32_t(plain.moves));
+        }
         if (bounds.groups) {
             EXPECT_LE(*bounds.groups, std::uint32_t(plain.moves));
             const int boxes = int(std::count_if(cells.begin(), cells.end(), HoldsBox));
@@ -935,6 +951,7 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
     }
     EXPECT_GE(compared, 50);
     EXPECT_GE(exactGroups, 10);
+    EXPECT_GE(withRegions, 10);
 
     // Generated rooms with boxes beyond the aims: the tables of groups
     // still apply (one left off with 14 boxes, two with 11), and their
@@ -961,6 +978,14 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
         EXPECT_GT(*bounds.groups, bounds.matching);
         EXPECT_LE(*bounds.groups, room.fewest);
     }
+
+    // An open room of 7 boxes, 45 moves at best, 26 of them walking: the
+    // regions count the walking between groups that no group alone does.
+    const Bounds open = BoundsAtTheStart(Board({"wwwwwwwwww", "w     w  w", "w ba b b w", "w        w", "w  a   aaw",
+                                                "w  ab   bw", "w   pb   w", "w b      w", "ww    a aw", "wwwwwwwwww"}));
+    ASSERT_TRUE(open.regions.has_value());
+    EXPECT_GT(*open.regions, *open.groups);
+    EXPECT_LE(*open.regions, 45u);
 }
 
 TEST(Deadlocks, BoxesThatHoldEachOtherForGoodEndTheSearchUnlessEnoughAreLeft)
