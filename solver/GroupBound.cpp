@@ -97,7 +97,7 @@ std::size_t GroupBound::BytesToAddRegions(const LevelTables& level)
 bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* cancel,
                             std::chrono::steady_clock::time_point deadline)
 {
-    if (extra_ != 0 || regions_ != 0)
+    if (extra_ != 0 || regions_)
         return false;
     const std::size_t states = count_ * playerCellOf_.size();
     std::vector<std::uint8_t> numbers(states * (1 + MaxRegions) + RegionPadding, Never);
@@ -112,7 +112,7 @@ bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* c
             stride_ = 1;
             return false;
         }
-    regions_ = MaxRegions;
+    regions_ = true;
     return true;
 }
 
@@ -126,14 +126,10 @@ void GroupBound::SplitIntoRegions()
     std::sort(rows.begin(), rows.end());
     std::sort(columns.begin(), columns.end());
     const int row = rows[rows.size() / 2], column = columns[columns.size() / 2];
-    // Region numbers: 0-1 the halves by columns, 2-3 by rows, 4-7 the quarters.
-    for (auto& split : regionOf_)
-        split.fill(-1);
+    regionsOf_.fill(0);
     for (int cell : playerCellOf_) {
-        const bool right = cell % BoardColumns >= column, below = cell / BoardColumns >= row;
-        regionOf_[0][std::size_t(cell)] = std::int8_t(right);
-        regionOf_[1][std::size_t(cell)] = std::int8_t(2 + below);
-        regionOf_[2][std::size_t(cell)] = std::int8_t(4 + 2 * below + right);
+        const int right = cell % BoardColumns >= column, below = cell / BoardColumns >= row;
+        regionsOf_[std::size_t(cell)] = std::uint8_t(1u << right | 1u << (2 + below) | 1u << (4 + 2 * below + right));
     }
 }
 
@@ -160,7 +156,7 @@ std::uint32_t GroupBound::Of(const Position& position) const
 
 std::uint32_t GroupBound::NoneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const
 {
-    if (regions_ == 0) {
+    if (!regions_) {
         std::uint8_t most = 0;
         for (int k = 2; k < count; ++k)
             for (int j = 1; j < k; ++j) {
@@ -179,23 +175,23 @@ std::uint32_t GroupBound::NoneLeftOff(const std::uint8_t* numbers, const int* bo
     std::array<std::uint8_t, 16> most{};
 #if defined(__SSE2__)
     __m128i largest = _mm_setzero_si128();
+    auto raise = [&](const std::uint8_t* group) {
+        largest = _mm_max_epu8(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(group)));
+    };
+#else
+    auto raise = [&](const std::uint8_t* group) {
+        for (std::size_t r = 0; r < Stride; ++r)
+            most[r] = std::max(most[r], group[r]);
+    };
+#endif
     for (int k = 2; k < count; ++k)
         for (int j = 1; j < k; ++j) {
             const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
             for (int i = 0; i < j; ++i)
-                largest = _mm_max_epu8(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + Stride * std::size_t(boxes[i]))));
+                raise(row + Stride * std::size_t(boxes[i]));
         }
+#if defined(__SSE2__)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(most.data()), largest);
-#else
-    for (int k = 2; k < count; ++k)
-        for (int j = 1; j < k; ++j) {
-            const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
-            for (int i = 0; i < j; ++i) {
-                const std::uint8_t* group = row + Stride * std::size_t(boxes[i]);
-                for (std::size_t r = 0; r < Stride; ++r)
-                    most[r] = std::max(most[r], group[r]);
-            }
-        }
 #endif
     if (most[0] == Never)
         return Never;
@@ -343,7 +339,7 @@ bool GroupBound::Fill(const LevelTables& level, int needed, std::size_t column, 
             const std::uint32_t rank = state % count_;
             const Group g = groups_[rank];
             const int cell = playerCellOf_[std::size_t(p)];
-            const bool costs = region < 0 || regionOf_[std::size_t(splitOf_[std::size_t(region)])][std::size_t(cell)] == region;
+            const bool costs = region < 0 || (regionsOf_[std::size_t(cell)] >> region & 1) != 0;
             const std::uint8_t further = std::uint8_t(std::min(number(state) + int(costs), Never - 1));
             std::vector<std::uint32_t>& to = costs && region >= 0 ? later : queue;
             // Whether a cell holds a box of the group.

@@ -92,7 +92,7 @@ private:
     // least 0, the fewest moves onto the cells of that region.
     bool Fill(const LevelTables& level, int needed, std::size_t column, int region, const std::atomic<bool>* cancel,
               std::chrono::steady_clock::time_point deadline);
-    // The player's cells split into regions, three ways (regionOf_).
+    // The player's cells split into regions, three ways (regionsOf_).
     void SplitIntoRegions();
     // With no box beyond the aims: the largest number over the groups, and
     // over each split into regions the sum of each region's largest.
@@ -149,9 +149,10 @@ private:
     // cells; a group's numbers for the eight regions lie beside its number.
     static constexpr int MaxRegions = 8;
     static constexpr std::size_t RegionPadding = 16 - 1 - MaxRegions; // read beyond the last group
-    int regions_ = 0;                                                      // 0, or MaxRegions
-    std::array<std::array<std::int8_t, CellCount>, 3> regionOf_{};        // by split, -1 off the player's cells
-    static constexpr std::array<int, MaxRegions> splitOf_{0, 0, 1, 1, 2, 2, 2, 2}; // each region's split
+    bool regions_ = false; // made
+    // For each cell, a bit for each region it lies in: 0-1 the halves by
+    // columns, 2-3 by rows, 4-7 the quarters.
+    std::array<std::uint8_t, CellCount> regionsOf_{};
 };
 
 } // namespace tamblox
