@@ -153,6 +153,29 @@ bool MakeLevelTables(const BoardCells& cells, int playerCell, LevelTables& level
     return true;
 }
 
+bool LevelAimedAt(const LevelTables& level, const Position& boxes, LevelTables& aimed)
+{
+    aimed = level;
+    aimed.aims = {};
+    aimed.aimCount = 0;
+    aimed.dead = {};
+    aimed.toEachAim.clear();
+    for (int cell = 0; cell < CellCount; ++cell) {
+        CellCode& c = aimed.cells[std::size_t(cell)];
+        if (c == ceAim)
+            c = ceFloor;
+        if (HasBox(boxes, cell)) {
+            if (c != ceFloor)
+                return false;
+            c = ceAim;
+            aimed.aims.Set(cell);
+            ++aimed.aimCount;
+        }
+    }
+    MakePushTables(aimed);
+    return true;
+}
+
 bool RulesPushOneBox(const BoardCells& cells, int from, Direction d)
 {
     const int stand = Step(from, Opposite(d));

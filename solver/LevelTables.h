@@ -72,6 +72,11 @@ struct LevelTables {
 // first push against a box.
 bool MakeLevelTables(const BoardCells& cells, int playerCell, LevelTables& level, Position& start, std::string& remark);
 
+// The level with the cells of the boxes of `boxes` as its aims (and no
+// others), its tables made anew; false where a box stands on a one-way
+// tile, which cannot be an aim.
+bool LevelAimedAt(const LevelTables& level, const Position& boxes, LevelTables& aimed);
+
 // The board as the rules see it: the boxes of the position put back onto
 // their cells.
 // The board the rules play on: the static cells (ground) with a box on each

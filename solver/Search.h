@@ -50,6 +50,10 @@ struct SearchMode {
     // A solution that earlier search found (nullptr, or no moves: none),
     // which bounds this one from the start.
     const SolveResult* known = nullptr;
+    // A quick search that finds an end goes on for cheaper ones within its
+    // positions (nothing is queued from then on that costs as much as the
+    // cheapest found), rather than ending with the first.
+    bool goOn = false;
 };
 
 inline constexpr std::uint32_t QuickWeight = 3;
@@ -71,6 +75,11 @@ inline constexpr std::size_t QuickGrowth = 4;
 // positions again where proved.)
 inline constexpr std::uint32_t ImproveWeight = 2;
 inline constexpr std::size_t ImproveShare = 4;
+// Each end a quick search finds is made shorter a stretch at a time
+// (ShortenSolution): stretches of up to ShortenWidest pushes, each searched
+// in at most ShortenStates positions.
+inline constexpr std::size_t ShortenWidest = 8;
+inline constexpr std::size_t ShortenStates = 2'000;
 
 // What a search ends with: everything of the result but `seconds` and
 // `problem`, or the wish to start again with the bound of groups.
