@@ -10,6 +10,8 @@
 #include "solver/LevelTables.h"
 #include "solver/MatchingBound.h"
 #include "solver/Matching.h"
+#include "solver/Search.h"
+#include "solver/Shorten.h"
 #include "solver/Solver.h"
 #include "solver/WhyNot.h"
 #include "support/BoardText.h"
@@ -332,6 +334,65 @@ TEST(Solver, LimitsAndCancelEndTheSearch)
     EXPECT_EQ(cancelled.verdict, Verdict::Cancelled);
     EXPECT_GT(reported, 0u);
     EXPECT_LE(reported, cancelled.states);
+}
+
+TEST(Shorten, StretchesSearchedAgainNeverCostMoreAndStillWin)
+{
+    // A box pushed on and back again: those pushes go, and the walk to the
+    // pushes left is the shortest.
+    const BoardCells corridor = Board({"wwwwwwwww", "w p b  aw", "w       w"});
+    LevelTables level;
+    Position start;
+    std::string remark;
+    ASSERT_TRUE(MakeLevelTables(corridor, -1, level, start, remark));
+    const std::vector<Direction> detour = {dirRight, dirRight, dirDown, dirRight, dirRight, dirUp, dirLeft,
+                                           dirDown,  dirLeft,  dirLeft, dirUp,    dirRight, dirRight, dirRight};
+    int pushes = 0;
+    ASSERT_TRUE(Replays(corridor, detour, pushes));
+    ASSERT_EQ(pushes, 5);
+    std::size_t states = 0;
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_EQ(ShortenSolution(level, start, detour, {}, ShortenStates, 100'000, nullptr, now, states, pushes),
+              (std::vector<Direction>{dirRight, dirRight, dirRight, dirRight}));
+    EXPECT_EQ(pushes, 3);
+
+    // The greedy search's solutions of the random rooms, in moves and in
+    // pushes: each still wins by the rules, costs no more than before nor
+    // less than the fewest, and some cost less.
+    std::mt19937 random(7);
+    int shorter = 0, tried = 0;
+    for (int round = 0; round < 120; ++round) {
+        const BoardCells cells = RandomRoom(random, round);
+        LevelTables room;
+        Position from;
+        if (!MakeLevelTables(cells, -1, room, from, remark) || !remark.empty())
+            continue;
+        SolverLimits limits;
+        limits.optimise = round % 2 == 0 ? Optimise::Moves : Optimise::Pushes;
+        SearchMode greedy;
+        greedy.weight = 5;
+        const SolveResult quick = Search(room, from, limits, nullptr, {}, now, greedy).Run().result;
+        if (quick.moves.empty())
+            continue;
+        ++tried;
+        const SolveResult best = SolveLevel(cells, limits);
+        ASSERT_EQ(best.verdict, Verdict::Solved) << round;
+        auto cost = [&](std::size_t moves, int pushCount) {
+            return limits.optimise == Optimise::Moves ? std::pair{moves, pushCount} : std::pair{std::size_t(pushCount), int(moves)};
+        };
+        pushes = quick.pushes;
+        states = 0;
+        const auto moves = ShortenSolution(room, from, quick.moves, limits, ShortenStates, 20'000, nullptr, now, states, pushes);
+        EXPECT_LE(states, 20'000u);
+        int replayed = 0;
+        EXPECT_TRUE(Replays(cells, moves, replayed)) << round;
+        EXPECT_EQ(replayed, pushes) << round;
+        EXPECT_LE(cost(moves.size(), pushes), cost(quick.moves.size(), quick.pushes)) << round;
+        EXPECT_GE(cost(moves.size(), pushes), cost(best.moves.size(), best.pushes)) << round;
+        shorter += cost(moves.size(), pushes) < cost(quick.moves.size(), quick.pushes);
+    }
+    EXPECT_GT(tried, 30);
+    EXPECT_GT(shorter, 5);
 }
 
 TEST(Solver, VerdictTexts)
