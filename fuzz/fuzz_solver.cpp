@@ -20,11 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxMemoryBytes = std::size_t(32) << 20;
     // A byte after the board, when odd, has the bound of groups of three
     // boxes used from the start rather than after 10,000 positions; when
-    // its second bit is set, with the tables of regions from the start.
+    // its second bit is set, with the tables of regions from the start;
+    // when its third, within 400 positions, so that the quick search and
+    // the stretches of its solutions searched again come after 100.
     if (size > cells.size() && data[cells.size()] % 2 == 1)
         limits.groupBoundAfter = 0;
     if (size > cells.size() && data[cells.size()] & 2)
         limits.regionsAfter = 1;
+    if (size > cells.size() && data[cells.size()] & 4)
+        limits.maxStates = 400;
     const SolveResult result = SolveLevel(cells, limits);
     if (result.peakBytes > limits.maxMemoryBytes || result.states > limits.maxStates + 1)
         std::abort();

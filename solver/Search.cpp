@@ -283,9 +283,14 @@ Search::Next Search::RunQuickSearch()
     // of the slowest generated level within its positions; by the matching
     // alone it finds one.
     // Once it finds an end, it goes on for cheaper ones within its
-    // positions: on the open rooms of the generator, checked for 2 s, the
-    // best solution at most 1.10 times the fewest moves in 95 of 100
-    // (before: 1.20) and 1.27 times at most, where it was 1.42.
+    // positions: on the open rooms of the generator checked for 2 s, the
+    // best solution at most 1.27 times the fewest moves where it was 1.42
+    // (95th percentile 1.07 where 1.15); it costs the data sets 12 % more
+    // positions, where the exact search proves a level soon after the
+    // first try. (The first try not going on: 1 to 9 moves longer in 11
+    // rooms; going on only as far again as its first end: 59 and 64 moves
+    // where 57 and 58 in the two rooms that were above 1.3 times, for
+    // three fifths of the positions added.)
     quickMode.goOn = true;
     SolveResult quick = Search(level_, start_, quickLimits, cancel_, {}, started_, quickMode).Run().result;
     quickStatesUsed_ += quick.states;
