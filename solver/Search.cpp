@@ -287,7 +287,7 @@ Search::Next Search::RunQuickSearch()
     // best solution at most 1.27 times the fewest moves where it was 1.42
     // (95th percentile 1.07 where 1.15); it costs the data sets 12 % more
     // positions, where the exact search proves a level soon after the
-    // first try. (The first try not going on: 1 to 9 moves longer in 11
+    // first try. (The first try not going on: 1 to 5 moves longer in 11
     // rooms; going on only as far again as its first end: 59 and 64 moves
     // where 57 and 58 in the two rooms that were above 1.3 times, for
     // three fifths of the positions added.)
