@@ -4,6 +4,7 @@
 #include "levelfile/LevelFile.h"
 #include "levelfile/Words.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tamblox {
@@ -204,6 +205,17 @@ void Walk(const LevelTables& level, const Position& boxes, int from, Walks& walk
         }
     }
     walks.distance = walk.distance;
+}
+
+void AppendWalk(const Walks& walks, int to, std::vector<Direction>& moves)
+{
+    const std::size_t from = moves.size();
+    for (int cell = to; walks.distance[std::size_t(cell)] > 0;) {
+        const Direction d = Direction(walks.via[std::size_t(cell)]);
+        moves.push_back(d);
+        cell = Step(cell, Opposite(d));
+    }
+    std::reverse(moves.begin() + std::ptrdiff_t(from), moves.end());
 }
 
 void WalkDistances(const LevelTables& level, const Position& boxes, int from,

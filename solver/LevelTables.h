@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tamblox {
 
@@ -108,6 +109,9 @@ struct Walks {
     std::array<std::uint8_t, CellCount> via;
 };
 void Walk(const LevelTables& level, const Position& boxes, int from, Walks& walks);
+// The steps of the shortest walk that `walks` found to `to`, added to
+// `moves`.
+void AppendWalk(const Walks& walks, int to, std::vector<Direction>& moves);
 // The distances alone, the same as Walk's, found a layer at a time for all
 // the cells of the layer at once.
 void WalkDistances(const LevelTables& level, const Position& boxes, int from,

@@ -7,21 +7,6 @@
 
 namespace tamblox {
 
-namespace {
-
-void AppendWalk(const Walks& walks, int to, std::vector<Direction>& moves)
-{
-    std::vector<Direction> steps;
-    for (int cell = to; walks.distance[std::size_t(cell)] > 0;) {
-        const Direction d = Direction(walks.via[std::size_t(cell)]);
-        steps.push_back(d);
-        cell = Step(cell, Opposite(d));
-    }
-    moves.insert(moves.end(), steps.rbegin(), steps.rend());
-}
-
-} // namespace
-
 // The stored position the push that reached `at` started from (NoNode for
 // the start, the first stored): one with the boxes before that push whose
 // cost, the walk to the push and the push add up to no more than the cost

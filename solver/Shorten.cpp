@@ -14,7 +14,8 @@ struct Push {
     Direction dir;
 };
 
-// The pushes of a list of moves from `at`, with the position after each.
+// The pushes of a list of moves from `at`: where the player stood for
+// each, and its direction.
 void PushesOf(const LevelTables& level, Position at, const std::vector<Direction>& moves, std::vector<Push>& pushes)
 {
     for (const Direction d : moves) {
@@ -50,13 +51,7 @@ bool MovesOf(const LevelTables& level, Position at, const std::vector<Push>& pus
         Walk(level, at, PlayerOf(at), walks);
         if (walks.distance[std::size_t(push.stand)] < 0)
             return false;
-        const std::size_t from = moves.size();
-        for (int cell = push.stand; walks.distance[std::size_t(cell)] > 0;) {
-            const Direction d = Direction(walks.via[std::size_t(cell)]);
-            moves.push_back(d);
-            cell = Step(cell, Opposite(d));
-        }
-        std::reverse(moves.begin() + std::ptrdiff_t(from), moves.end());
+        AppendWalk(walks, push.stand, moves);
         const int box = Step(push.stand, push.dir);
         const int to = box >= 0 ? Step(box, push.dir) : -1;
         if (box < 0 || !HasBox(at, box) || to < 0 || HasBox(at, to)
@@ -81,6 +76,8 @@ std::vector<Direction> ShortenSolution(const LevelTables& level, const Position&
         return byPushes ? std::pair{pushCount, moveCount} : std::pair{moveCount, pushCount};
     };
     std::vector<Push> steps;
+    if (Covered(level, start)) // won at the first push against a box
+        return moves;
     PushesOf(level, start, moves, steps);
     std::vector<Position> after;
     std::vector<Direction> tried;
@@ -115,7 +112,8 @@ std::vector<Direction> ShortenSolution(const LevelTables& level, const Position&
                     return moves;
                 if (!LevelAimedAt(level, BoxesOf(after[j]), aimed))
                     continue;
-                MovesOf(aimed, after[i], std::vector<Push>(from, to), stretch, through);
+                if (!MovesOf(aimed, after[i], std::vector<Push>(from, to), stretch, through))
+                    continue;
                 SolveResult known;
                 known.moves = stretch;
                 known.pushes = int(through.size() - 1);
