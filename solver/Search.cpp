@@ -4,7 +4,6 @@
 #include "solver/Answers.h"
 #include "solver/MemoryBudget.h"
 #include "solver/Deadlocks.h"
-#include "solver/Shorten.h"
 
 #include <algorithm>
 #include <cassert>

@@ -76,10 +76,25 @@ inline constexpr std::size_t QuickGrowth = 4;
 inline constexpr std::uint32_t ImproveWeight = 2;
 inline constexpr std::size_t ImproveShare = 4;
 // Each end a quick search finds is made shorter a stretch at a time
-// (ShortenSolution): stretches of up to ShortenWidest pushes, each searched
-// in at most ShortenStates positions.
+// (ShortenSolution, in SearchShorten.cpp): for a stretch of its pushes, the
+// cheapest way from the position before it to the boxes after it, searched
+// exactly in the level whose aims are those boxes, takes the stretch's
+// place where the whole solution comes out cheaper. Stretches of up to
+// ShortenWidest pushes, each searched in at most ShortenStates positions.
 inline constexpr std::size_t ShortenWidest = 8;
 inline constexpr std::size_t ShortenStates = 2'000;
+
+// The solution `moves` (of `pushes` pushes) from `start`, as cheap as the
+// stretches searched could make it in the measure limits.optimise asks
+// for, never costlier; `pushes` becomes its pushes. Stretches of 2, 4 and 8
+// pushes (up to ShortenWidest), each searched in at most `stretchStates`
+// positions, all of them together at most `statesLeft`; `states` grows by
+// those they stored. Ends early at the time limit of `limits` (counted
+// from `started`) or when `cancel` is set.
+std::vector<Direction> ShortenSolution(const LevelTables& level, const Position& start, std::vector<Direction> moves,
+                                       const SolverLimits& limits, std::size_t stretchStates, std::size_t statesLeft,
+                                       const std::atomic<bool>* cancel, std::chrono::steady_clock::time_point started,
+                                       std::size_t& states, int& pushes);
 
 // What a search ends with: everything of the result but `seconds` and
 // `problem`, or the wish to start again with the bound of groups.

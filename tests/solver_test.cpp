@@ -11,7 +11,6 @@
 #include "solver/MatchingBound.h"
 #include "solver/Matching.h"
 #include "solver/Search.h"
-#include "solver/Shorten.h"
 #include "solver/Solver.h"
 #include "solver/WhyNot.h"
 #include "support/BoardText.h"

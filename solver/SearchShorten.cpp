@@ -1,6 +1,4 @@
 // Stretches of a solution searched again, each on its own.
-#include "solver/Shorten.h"
-
 #include "solver/Search.h"
 
 #include <algorithm>
