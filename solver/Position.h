@@ -78,6 +78,12 @@ inline Position Pushed(Position p, int box, int to)
 // The boxes of a position without its player.
 inline Position BoxesOf(const Position& p) { return {p.lo, p.hi & packing::HighBoxMask}; }
 
+// Whether two positions have their boxes on the same cells.
+inline bool SameBoxes(const Position& a, const Position& b)
+{
+    return a.lo == b.lo && ((a.hi ^ b.hi) & packing::HighBoxMask) == 0;
+}
+
 // A set of cells, laid out as the boxes of a position.
 struct CellSet {
     std::uint64_t lo = 0, hi = 0;

@@ -126,10 +126,6 @@ private:
     static constexpr std::uint64_t Empty = ~std::uint64_t(0);
     // Whether one more entry would take the table past three quarters.
     bool Full() const { return (count_ + 1) * 4 > slots_.size() * 3; }
-    static bool SameBoxes(const Position& a, const Position& boxes)
-    {
-        return a.lo == boxes.lo && (a.hi & packing::HighBoxMask) == boxes.hi;
-    }
     void Place(std::uint64_t hash, std::uint32_t index)
     {
         const std::size_t mask = slots_.size() - 1;

@@ -59,13 +59,10 @@ SearchEnd Search::Run()
         // The cheapest rank waiting is no more than the cheapest solution's.
         atLeast_ = std::max(atLeast_, entry.rank.first);
         if (entry.parent == NoNode) { // the cheapest thing left is the end of the level
-            if (mode_.goOn) {
-                PostFound(lastPush_.cost);
-                continue;
-            }
-            result_.moves = Solution();
-            result_.pushes = int(lastPush_.cost.pushes);
-            return Stop(Verdict::Solved);
+            if (!mode_.goOn)
+                break;
+            PostFound(lastPush_.cost); // a quick search goes on for a cheaper one
+            continue;
         }
         if (entry.stand == QueueEntry::ExpandAgain) {
             Next next = BetweenPositions();
@@ -98,7 +95,9 @@ SearchEnd Search::Run()
         if (next == Next::End)
             return end_;
     }
-    if (lastPush_.from != NoNode) { // a search that went on: nothing cheaper is left
+    // The end that came out; or, for a search that went on, the cheapest
+    // it found, as nothing cheaper is left.
+    if (lastPush_.from != NoNode) {
         result_.moves = Solution();
         result_.pushes = int(lastPush_.cost.pushes);
         return Stop(Verdict::Solved);

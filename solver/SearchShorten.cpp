@@ -104,7 +104,7 @@ std::vector<Direction> ShortenSolution(const LevelTables& level, const Position&
             // Boxes back where they were: the stretch goes. Otherwise the
             // stretch as it is bounds its search, which finds only a
             // cheaper one.
-            if (BoxesOf(after[i]).lo != BoxesOf(after[j]).lo || BoxesOf(after[i]).hi != BoxesOf(after[j]).hi) {
+            if (!SameBoxes(after[i], after[j])) {
                 stretchLimits.maxStates = std::min(stretchStates, statesLeft - std::min(statesLeft, states - before));
                 if (stretchLimits.maxStates == 0)
                     return moves;
