@@ -1,6 +1,10 @@
 // Memory shared between searches.
 #include "solver/MemoryBudget.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace tamblox {
 
 bool MemoryBudget::Take(std::size_t bytes)
@@ -11,6 +15,13 @@ bool MemoryBudget::Take(std::size_t bytes)
             return false;
     } while (!used_.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
     return true;
+}
+
+void GiveBackFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace tamblox

@@ -1,4 +1,5 @@
-// Memory that several searches share, so that one limit holds for all.
+// Memory that several searches share, so that one limit holds for all,
+// and memory given back.
 #pragma once
 
 #include <atomic>
@@ -20,5 +21,9 @@ private:
     const std::size_t limit_;
     std::atomic<std::size_t> used_{0};
 };
+
+// What the process's allocator holds free goes back to the system (with
+// glibc; elsewhere nothing happens).
+void GiveBackFreeMemory();
 
 } // namespace tamblox

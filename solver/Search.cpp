@@ -262,7 +262,14 @@ Search::Next Search::RunQuickSearch()
     quickStates_ = std::max(quickStates_, grown(quickStates_));
     if (quickEnd_ && RankOf(*quickEnd_).first <= atLeast_)
         return Next::Go; // nothing can be cheaper: the exact search ends with it
-    quickLimits.maxMemoryBytes = limits_.maxMemoryBytes - std::min(limits_.maxMemoryBytes, Bytes());
+    // Half of what the check has left: the allocator keeps part of what a
+    // quick search gives back, in blocks this search may not reuse. (Open
+    // room of 7 boxes checked within 16 MiB, its quick searches going on to
+    // all they may take: the process 16,376 to 16,548 KiB above its start
+    // with all that is left; 16,116 to 16,220 with half and the memory
+    // given back after each; built with AddressSanitizer, 25,084 to 25,328
+    // where 22,728 to 22,792.)
+    quickLimits.maxMemoryBytes = (limits_.maxMemoryBytes - std::min(limits_.maxMemoryBytes, Bytes())) / 2;
     SearchMode quickMode;
     // Each try heads for the end more greedily than the one before. Once
     // an end is known, the tries look for a cheaper one instead, less
@@ -293,6 +300,8 @@ Search::Next Search::RunQuickSearch()
     SolveResult quick = Search(level_, start_, quickLimits, cancel_, {}, started_, quickMode).Run().result;
     quickStatesUsed_ += quick.states;
     result_.peakBytes = std::max(result_.peakBytes, Bytes() + quick.peakBytes);
+    if (quick.peakBytes >= QuickGiveBackBytes)
+        GiveBackFreeMemory();
     if (result_.firstFoundSeconds == 0 && quick.firstFoundSeconds > 0) {
         result_.firstFoundSeconds = quick.firstFoundSeconds;
         result_.firstFoundMoves = quick.firstFoundMoves;

@@ -75,6 +75,9 @@ inline constexpr std::size_t QuickGrowth = 4;
 // positions again where proved.)
 inline constexpr std::uint32_t ImproveWeight = 2;
 inline constexpr std::size_t ImproveShare = 4;
+// A quick search that took this much gives what it leaves free back to
+// the system (GiveBackFreeMemory) as it ends.
+inline constexpr std::size_t QuickGiveBackBytes = std::size_t(1) << 20;
 // Each end a quick search finds is made shorter a stretch at a time
 // (ShortenSolution, in SearchShorten.cpp): for a stretch of its pushes, the
 // cheapest way from the position before it to the boxes after it, searched

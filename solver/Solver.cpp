@@ -10,9 +10,6 @@
 #include "solver/WhyNot.h"
 
 #include <algorithm>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace tamblox {
 
@@ -28,13 +25,6 @@ namespace {
 // end: the allocator would keep it for the process, and the windows and
 // a collection's later checks run on after a large one.
 constexpr std::size_t LargeSearchBytes = std::size_t(64) << 20;
-
-void GiveBackFreeMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 SolveResult Solve(const BoardCells& cells, int playerCell, const SolverLimits& limits,
                   const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress)
