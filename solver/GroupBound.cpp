@@ -154,50 +154,151 @@ std::uint32_t GroupBound::Of(const Position& position) const
     return TwoLeftOff(numbers, boxes.data(), count);
 }
 
-std::uint32_t GroupBound::NoneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const
-{
-    if (!regions_) {
-        std::uint8_t most = 0;
-        for (int k = 2; k < count; ++k)
-            for (int j = 1; j < k; ++j) {
-                const std::uint8_t* row = numbers + Above(boxes[j], boxes[k]);
-                for (int i = 0; i < j; ++i)
-                    most = std::max(most, row[boxes[i]]);
-                if (most == Never)
-                    return Never;
-            }
-        return most;
-    }
-    // A group's numbers are read 16 bytes at once where the processor can
-    // (the table ends in RegionPadding), the largest of each kept byte by
-    // byte.
-    constexpr std::size_t Stride = 1 + MaxRegions;
-    std::array<std::uint8_t, 16> most{};
+namespace {
+
+template <std::size_t Stride>
+struct StrideOf {
+    static constexpr std::size_t stride = Stride;
+};
+
+// The largest of a group's numbers kept number by number: the first alone
+// (Stride 1), or with those for each region beside it, read 16 bytes at
+// once where the processor can (the table ends in padding for that).
+template <std::size_t Stride>
+struct Largest {
+    alignas(16) std::array<std::uint8_t, 16> most{};
 #if defined(__SSE2__)
     __m128i largest = _mm_setzero_si128();
-    auto raise = [&](const std::uint8_t* group) {
-        largest = _mm_max_epu8(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(group)));
-    };
-#else
-    auto raise = [&](const std::uint8_t* group) {
-        for (std::size_t r = 0; r < Stride; ++r)
-            most[r] = std::max(most[r], group[r]);
-    };
 #endif
-    for (int k = 2; k < count; ++k)
-        for (int j = 1; j < k; ++j) {
-            const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
-            for (int i = 0; i < j; ++i)
-                raise(row + Stride * std::size_t(boxes[i]));
-        }
+    void Raise(const std::uint8_t* group)
+    {
+        if constexpr (Stride == 1) {
+            most[0] = std::max(most[0], *group);
+        } else {
 #if defined(__SSE2__)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(most.data()), largest);
+            largest = _mm_max_epu8(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(group)));
+#else
+            for (std::size_t r = 0; r < Stride; ++r)
+                most[r] = std::max(most[r], group[r]);
 #endif
-    if (most[0] == Never)
-        return Never;
+        }
+    }
+    void RaiseAll(const std::array<std::uint8_t, 16>& numbers)
+    {
+        if constexpr (Stride == 1) {
+            most[0] = std::max(most[0], numbers[0]);
+        } else {
+#if defined(__SSE2__)
+            largest = _mm_max_epu8(largest, _mm_load_si128(reinterpret_cast<const __m128i*>(numbers.data())));
+#else
+            for (std::size_t r = 0; r < Stride; ++r)
+                most[r] = std::max(most[r], numbers[r]);
+#endif
+        }
+    }
+    const std::array<std::uint8_t, 16>& Done()
+    {
+#if defined(__SSE2__)
+        if constexpr (Stride != 1)
+            _mm_store_si128(reinterpret_cast<__m128i*>(most.data()), largest);
+#endif
+        return most;
+    }
+};
+
+} // namespace
+
+std::uint32_t GroupBound::FromLargest(const std::uint8_t* most) const
+{
+    if (!regions_ || most[0] == Never)
+        return most[0];
     const std::uint32_t columns = std::uint32_t(most[1]) + most[2], rows = std::uint32_t(most[3]) + most[4],
                         quarters = std::uint32_t(most[5]) + most[6] + most[7] + most[8];
     return std::max({std::uint32_t(most[0]), columns, rows, quarters});
+}
+
+std::uint32_t GroupBound::NoneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const
+{
+    auto look = [&](auto largest) {
+        constexpr std::size_t Stride = decltype(largest)::stride;
+        Largest<Stride> most;
+        for (int k = 2; k < count; ++k)
+            for (int j = 1; j < k; ++j) {
+                const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
+                for (int i = 0; i < j; ++i)
+                    most.Raise(row + Stride * std::size_t(boxes[i]));
+            }
+        return FromLargest(most.Done().data());
+    };
+    return regions_ ? look(StrideOf<1 + MaxRegions>{}) : look(StrideOf<1>{});
+}
+
+void GroupBound::OthersOf(const Position& position, int leftOut, int player, Others& others) const
+{
+    assert(extra_ == 0);
+    others.count = 0;
+    bool anyOff = false;
+    ForEachBox(position, [&](int cell) {
+        if (cell == leftOut)
+            return;
+        others.boxes[std::size_t(others.count++)] = boxIndex_[std::size_t(cell)];
+        anyOff = anyOff || boxIndex_[std::size_t(cell)] < 0;
+    });
+    others.numbers = table_.data() + std::size_t(playerIndex_[std::size_t(player)]) * count_ * stride_;
+    others.most.fill(0);
+    if (anyOff) {
+        others.most[0] = Never;
+        return;
+    }
+    const int count = others.count;
+    const int* boxes = others.boxes.data();
+    auto look = [&](auto largest) {
+        constexpr std::size_t Stride = decltype(largest)::stride;
+        Largest<Stride> most;
+        for (int k = 2; k < count; ++k)
+            for (int j = 1; j < k; ++j) {
+                const std::uint8_t* row = others.numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
+                for (int i = 0; i < j; ++i)
+                    most.Raise(row + Stride * std::size_t(boxes[i]));
+            }
+        others.most = most.Done();
+    };
+    regions_ ? look(StrideOf<1 + MaxRegions>{}) : look(StrideOf<1>{});
+}
+
+std::uint32_t GroupBound::AfterPush(const Others& others, int to) const
+{
+    const int moved = boxIndex_[std::size_t(to)];
+    if (others.most[0] == Never || moved < 0)
+        return Never;
+    const int count = others.count;
+    const int* boxes = others.boxes.data();
+    // The others below the moved box's index, then those above it: a
+    // group of two others and the moved box is numbered by its three
+    // indices in order.
+    const int below = int(std::lower_bound(boxes, boxes + count, moved) - boxes);
+    auto look = [&](auto largest) {
+        constexpr std::size_t Stride = decltype(largest)::stride;
+        Largest<Stride> most;
+        most.RaiseAll(others.most);
+        const std::uint8_t* numbers = others.numbers;
+        for (int k = 1; k < count; ++k) {
+            const int c = boxes[k];
+            for (int j = 0; j < k; ++j) {
+                const int b = boxes[j];
+                std::uint32_t rank;
+                if (k < below) // both below
+                    rank = Rank(b, c, moved);
+                else if (j < below) // one below, one above
+                    rank = Rank(b, moved, c);
+                else // both above
+                    rank = Rank(moved, b, c);
+                most.Raise(numbers + Stride * std::size_t(rank));
+            }
+        }
+        return FromLargest(most.Done().data());
+    };
+    return regions_ ? look(StrideOf<1 + MaxRegions>{}) : look(StrideOf<1>{});
 }
 
 // One look at the numbers of every group of a position's boxes, with

@@ -67,6 +67,25 @@ public:
     // other boxes on aims; the least over the choices holds.
     std::uint32_t Of(const Position& position) const;
 
+    // The pushes of one box of a position, each asked the same number as
+    // Of asks of the position after it: the player stands on the box's
+    // cell after each, so the groups of the other boxes are read once for
+    // all of them (Others), and for each cell the box is pushed to only
+    // the groups that hold it (AfterPush). Where no box is beyond the aims
+    // (SharesGroups); with boxes beyond them, Of.
+    struct Others {
+        const std::uint8_t* numbers = nullptr; // those of the player on the box's cell
+        std::array<int, CellCount> boxes;      // the other boxes' indices, in order
+        int count = 0;
+        // Their groups' largest numbers, with those for each region beside
+        // the first; Never in the first where a box stands on a dead cell.
+        alignas(16) std::array<std::uint8_t, 16> most{};
+    };
+    bool SharesGroups() const { return extra_ == 0; }
+    // The boxes of `position` but the one on `leftOut`, the player on `player`.
+    void OthersOf(const Position& position, int leftOut, int player, Others& others) const;
+    std::uint32_t AfterPush(const Others& others, int to) const;
+
 private:
     using Group = std::array<std::uint8_t, 3>; // the three, by their boxIndex_
 
@@ -97,6 +116,10 @@ private:
     // With no box beyond the aims: the largest number over the groups, and
     // over each split into regions the sum of each region's largest.
     std::uint32_t NoneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
+    // The number of the largest numbers of a position's groups (with
+    // those for each region beside the first): the first, or with the
+    // tables of regions the largest of it and each split's sum.
+    std::uint32_t FromLargest(const std::uint8_t* most) const;
     // Whether a box of a group may stand on a cell: any cell that is no
     // wall, or with no box beyond the aims only a live one (a box on a dead
     // cell ends every search at once there).

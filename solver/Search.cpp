@@ -369,6 +369,7 @@ Search::Next Search::Defer(std::uint32_t at, Cost cost)
 Search::Next Search::Expand(std::uint32_t at, const Position& position, Cost cost, std::uint32_t pushEstimate)
 {
     deferred_ = NoRank;
+    othersOf_ = -1;
     BoardCells board = BoardOf(level_, position);
     const int aimsLeft = level_.aimCount - CountBoxes(position, level_.aims);
     WalkDistances(level_, position, PlayerOf(position), walks_.distance);
@@ -481,14 +482,26 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     }
     if (NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
         return Next::Go;
-    // The bound of groups is asked when the entry comes out (see
-    // WithGroupBound): most entries never do. But where an expansion
-    // queues only the pushes near its rank (SolverLimits::groupsFirstAbove),
-    // it is asked here, so that a push it raises above them waits for the
-    // position to be expanded again rather than in the queue.
+    // Where no box is beyond the aims, the bound of groups is asked here,
+    // the groups of the other boxes read once for all the pushes of a box
+    // (GroupsAfterPush): asked as entries came out (WithGroupBound), it
+    // raised nine in ten of them, each then queued again. Open rooms of 11
+    // to 13 boxes: the queue half the size, as many positions a second
+    // (seed 6 proved in 34.5 s where 36.4, 331 MB where 443; seeds 17
+    // and 78 at 2 million positions, 133 and 142 MB where 220 and 252).
+    // With boxes beyond the aims, it is asked when the entry comes out, as
+    // most entries never do; but where an expansion queues only the pushes
+    // near its rank (SolverLimits::groupsFirstAbove), it is asked here, so
+    // that a push it raises above them waits for the position to be
+    // expanded again rather than in the queue.
     bool grouped = !(mode_.groupBound && pushEstimate > 0);
-    if (!grouped && groupsFirst_ && ceiling_ != NoRank) {
-        const std::uint32_t groups = mode_.groupBound->Of(next);
+    const bool shared = !grouped && mode_.groupBound->SharesGroups();
+    if (shared && EntryRank(cost, pushEstimate, extra).first > ceiling_) {
+        deferred_ = std::min(deferred_, EntryRank(cost, pushEstimate, extra).first);
+        return Next::Go; // above the ceiling before the groups raise it
+    }
+    if (!grouped && (shared || (groupsFirst_ && ceiling_ != NoRank))) {
+        const std::uint32_t groups = shared ? GroupsAfterPush(next, box, to) : mode_.groupBound->Of(next);
         if (groups == GroupBound::Never)
             return Next::Go;
         extra = WithGroups(extra, pushEstimate, groups);
@@ -508,6 +521,15 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
         return End(GiveUp(SearchLimit::Memory));
     queue_.push(open);
     return Next::Go;
+}
+
+std::uint32_t Search::GroupsAfterPush(const Position& next, int box, int to)
+{
+    if (othersOf_ != box) {
+        mode_.groupBound->OthersOf(next, to, box, others_);
+        othersOf_ = box;
+    }
+    return mode_.groupBound->AfterPush(others_, to);
 }
 
 // Whether a cost is no cheaper than the cheapest end found here, or costlier

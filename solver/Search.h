@@ -151,6 +151,10 @@ private:
     Next Queue(const Position& next, Cost cost, std::uint32_t at, int boxIndex, int box, int to, int stand,
                Direction d);
     bool NoCheaperThanEnd(Cost cost) const;
+    // The bound of groups of `next`, the position after the box on `box`
+    // was pushed to `to`, from the groups of the other boxes, read once for
+    // all the pushes of that box in an expansion.
+    std::uint32_t GroupsAfterPush(const Position& next, int box, int to);
     // The cost in the order searched, and the comparison by it.
     Rank RankOf(Cost cost) const
     {
@@ -267,6 +271,10 @@ private:
     // left out for its bound of groups is never taken for one queued
     // before by an expansion that did not ask it.
     bool groupsFirst_ = false;
+    // For GroupsAfterPush: the groups of the other boxes of the position
+    // expanded, for the pushes of the box on othersOf_ (-1: none yet).
+    GroupBound::Others others_;
+    int othersOf_ = -1;
 
     // For LookUp: the most steps each cell's player may take (-1 for none),
     // and the cells that have one.

@@ -57,6 +57,8 @@ struct SolverLimits {
     // three times as many pushes (most pushes it is asked of are raised and
     // never come out): an open room of 14 boxes for 13 aims searched half
     // as many positions in the same time. 0: from the start; -1: never.
+    // Where no box is beyond the aims, the bound of groups is asked of
+    // every push as it is queued whatever this says (Search::Queue).
     std::size_t groupsFirstAbove = std::size_t(256) << 20;
     // Not a limit but how the search goes: what the solution is the best in.
     Optimise optimise = Optimise::Moves;
