@@ -214,7 +214,8 @@ std::uint32_t GroupBound::FromLargest(const std::uint8_t* most) const
         return most[0];
     const std::uint32_t columns = std::uint32_t(most[1]) + most[2], rows = std::uint32_t(most[3]) + most[4],
                         quarters = std::uint32_t(most[5]) + most[6] + most[7] + most[8];
-    return std::max({std::uint32_t(most[0]), columns, rows, quarters});
+    // A sum is kept below Never, which says no solution at all.
+    return std::min(std::max({std::uint32_t(most[0]), columns, rows, quarters}), std::uint32_t(Never) - 1);
 }
 
 std::uint32_t GroupBound::NoneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const

@@ -85,6 +85,8 @@ public:
     // The boxes of `position` but the one on `leftOut`, the player on `player`.
     void OthersOf(const Position& position, int leftOut, int player, Others& others) const;
     std::uint32_t AfterPush(const Others& others, int to) const;
+    // The number of the others' groups alone: at most AfterPush's for any cell.
+    std::uint32_t Least(const Others& others) const { return FromLargest(others.most.data()); }
 
 private:
     using Group = std::array<std::uint8_t, 3>; // the three, by their boxIndex_

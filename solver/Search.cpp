@@ -442,7 +442,7 @@ Search::Next Search::TryPush(std::uint32_t at, const Position& position, Cost co
     // cheaply is asked only when it comes out: asked here too, for every
     // push, the lookups cost more (they wait on memory) than the entries
     // they keep out of the queue, and the positions searched are the same.
-    return Queue(after, next, at, boxIndex, box, to, stand, d);
+    return Queue(after, next, at, boxIndex, box, to, stand, d, lower);
 }
 
 // A push that ends the level: kept when it is the cheapest end so far.
@@ -466,9 +466,30 @@ Search::Next Search::FoundLastPush(std::uint32_t at, Cost cost, int stand, Direc
 
 // The position after a push, with its bounds, into the queue; left out
 // where the bounds show it hopeless or no cheaper than an end found.
+// `lower`: the pushes it still needs at least, as known before its bounds.
 Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, int boxIndex, int box, int to,
-                           int stand, Direction d)
+                           int stand, Direction d, std::uint32_t lower)
 {
+    // Where no box is beyond the aims, the bound of groups is asked first,
+    // the groups of the other boxes read once for all the pushes of a box
+    // (GroupsAfterPush): the matching and the walk to the first push only
+    // raise it, and it leaves out or defers half the pushes, which are then
+    // never matched. (Asked as entries came out, WithGroupBound, it raised
+    // nine in ten of them, each then queued again. Open rooms of 11 to 13
+    // boxes: the queue half the size, as many positions a second; seed 6
+    // proved in 34.5 s where 36.4, 331 MB where 443; seeds 17 and 78 at 2
+    // million positions, 133 and 142 MB where 220 and 252.) With boxes
+    // beyond the aims, it is asked when the entry comes out, as most
+    // entries never do; but where an expansion queues only the pushes near
+    // its rank (SolverLimits::groupsFirstAbove), it is asked here, so that
+    // a push it raises above them waits for the position to be expanded
+    // again rather than in the queue.
+    const bool shared = mode_.groupBound && mode_.groupBound->SharesGroups();
+    std::uint32_t groups = 0;
+    if (shared) {
+        if (GroupsAfterPush(next, box, to, cost, lower, groups) == Next::Skip)
+            return Next::Go;
+    }
     const std::uint32_t matched = matching_.AfterPush(boxIndex, to, next);
     if (matched == MatchingBound::Hopeless)
         return Next::Go;
@@ -482,26 +503,10 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     }
     if (NoCheaperThanEnd({cost.moves + pushEstimate + extra, cost.pushes + pushEstimate}))
         return Next::Go;
-    // Where no box is beyond the aims, the bound of groups is asked here,
-    // the groups of the other boxes read once for all the pushes of a box
-    // (GroupsAfterPush): asked as entries came out (WithGroupBound), it
-    // raised nine in ten of them, each then queued again. Open rooms of 11
-    // to 13 boxes: the queue half the size, as many positions a second
-    // (seed 6 proved in 34.5 s where 36.4, 331 MB where 443; seeds 17
-    // and 78 at 2 million positions, 133 and 142 MB where 220 and 252).
-    // With boxes beyond the aims, it is asked when the entry comes out, as
-    // most entries never do; but where an expansion queues only the pushes
-    // near its rank (SolverLimits::groupsFirstAbove), it is asked here, so
-    // that a push it raises above them waits for the position to be
-    // expanded again rather than in the queue.
     bool grouped = !(mode_.groupBound && pushEstimate > 0);
-    const bool shared = !grouped && mode_.groupBound->SharesGroups();
-    if (shared && EntryRank(cost, pushEstimate, extra).first > ceiling_) {
-        deferred_ = std::min(deferred_, EntryRank(cost, pushEstimate, extra).first);
-        return Next::Go; // above the ceiling before the groups raise it
-    }
     if (!grouped && (shared || (groupsFirst_ && ceiling_ != NoRank))) {
-        const std::uint32_t groups = shared ? GroupsAfterPush(next, box, to) : mode_.groupBound->Of(next);
+        if (!shared)
+            groups = mode_.groupBound->Of(next);
         if (groups == GroupBound::Never)
             return Next::Go;
         extra = WithGroups(extra, pushEstimate, groups);
@@ -523,13 +528,33 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
     return Next::Go;
 }
 
-std::uint32_t Search::GroupsAfterPush(const Position& next, int box, int to)
+// The bound of groups of `next`, the position after the box on `box` was
+// pushed to `to` at `cost`, into `groups`; Skip where it, or that of the
+// other boxes alone (read once for all the pushes of that box in an
+// expansion), leaves the push out or above the ceiling (deferred).
+Search::Next Search::GroupsAfterPush(const Position& next, int box, int to, Cost cost, std::uint32_t lower,
+                                     std::uint32_t& groups)
 {
     if (othersOf_ != box) {
         mode_.groupBound->OthersOf(next, to, box, others_);
+        othersLeast_ = mode_.groupBound->Least(others_);
         othersOf_ = box;
     }
-    return mode_.groupBound->AfterPush(others_, to);
+    // The matching's pushes, not known yet, are at least `lower`, and the
+    // moves at least these groups'.
+    auto leftOut = [&](std::uint32_t moves) {
+        if (moves == GroupBound::Never || NoCheaperThanEnd({cost.moves + moves, cost.pushes + lower}))
+            return true;
+        if (cost.moves + moves > ceiling_) {
+            deferred_ = std::min(deferred_, cost.moves + moves);
+            return true;
+        }
+        return false;
+    };
+    if (leftOut(othersLeast_))
+        return Next::Skip;
+    groups = mode_.groupBound->AfterPush(others_, to);
+    return leftOut(groups) ? Next::Skip : Next::Go;
 }
 
 // Whether a cost is no cheaper than the cheapest end found here, or costlier

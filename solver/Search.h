@@ -149,12 +149,9 @@ private:
                  int aimsLeft, int boxIndex, int stand, Direction d, int walk);
     Next FoundLastPush(std::uint32_t at, Cost cost, int stand, Direction d);
     Next Queue(const Position& next, Cost cost, std::uint32_t at, int boxIndex, int box, int to, int stand,
-               Direction d);
+               Direction d, std::uint32_t lower);
     bool NoCheaperThanEnd(Cost cost) const;
-    // The bound of groups of `next`, the position after the box on `box`
-    // was pushed to `to`, from the groups of the other boxes, read once for
-    // all the pushes of that box in an expansion.
-    std::uint32_t GroupsAfterPush(const Position& next, int box, int to);
+    Next GroupsAfterPush(const Position& next, int box, int to, Cost cost, std::uint32_t lower, std::uint32_t& groups);
     // The cost in the order searched, and the comparison by it.
     Rank RankOf(Cost cost) const
     {
@@ -274,6 +271,7 @@ private:
     // For GroupsAfterPush: the groups of the other boxes of the position
     // expanded, for the pushes of the box on othersOf_ (-1: none yet).
     GroupBound::Others others_;
+    std::uint32_t othersLeast_ = 0; // their bound, at most any push's
     int othersOf_ = -1;
 
     // For LookUp: the most steps each cell's player may take (-1 for none),
