@@ -234,10 +234,12 @@ std::uint32_t GroupBound::NoneLeftOff(const std::uint8_t* numbers, const int* bo
     return regions_ ? look(StrideOf<1 + MaxRegions>{}) : look(StrideOf<1>{});
 }
 
-void GroupBound::OthersOf(const Position& position, int leftOut, int player, Others& others) const
+void GroupBound::OthersOf(const Position& position, int leftOut, int player, std::uint32_t enough,
+                          Others& others) const
 {
     assert(extra_ == 0);
     others.count = 0;
+    others.partly = false;
     bool anyOff = false;
     ForEachBox(position, [&](int cell) {
         if (cell == leftOut)
@@ -256,12 +258,17 @@ void GroupBound::OthersOf(const Position& position, int leftOut, int player, Oth
     auto look = [&](auto largest) {
         constexpr std::size_t Stride = decltype(largest)::stride;
         Largest<Stride> most;
-        for (int k = 2; k < count; ++k)
+        for (int k = 2; k < count; ++k) {
             for (int j = 1; j < k; ++j) {
                 const std::uint8_t* row = others.numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
                 for (int i = 0; i < j; ++i)
                     most.Raise(row + Stride * std::size_t(boxes[i]));
             }
+            if (k + 1 < count && FromLargest(most.Done().data()) >= enough) {
+                others.partly = true;
+                break;
+            }
+        }
         others.most = most.Done();
     };
     regions_ ? look(StrideOf<1 + MaxRegions>{}) : look(StrideOf<1>{});
@@ -269,6 +276,7 @@ void GroupBound::OthersOf(const Position& position, int leftOut, int player, Oth
 
 std::uint32_t GroupBound::AfterPush(const Others& others, int to) const
 {
+    assert(!others.partly);
     const int moved = boxIndex_[std::size_t(to)];
     if (others.most[0] == Never || moved < 0)
         return Never;

@@ -80,10 +80,14 @@ public:
         // Their groups' largest numbers, with those for each region beside
         // the first; Never in the first where a box stands on a dead cell.
         alignas(16) std::array<std::uint8_t, 16> most{};
+        // Whether the look stopped once their number came to `enough`
+        // (OthersOf): then AfterPush cannot be asked of them.
+        bool partly = false;
     };
     bool SharesGroups() const { return extra_ == 0; }
-    // The boxes of `position` but the one on `leftOut`, the player on `player`.
-    void OthersOf(const Position& position, int leftOut, int player, Others& others) const;
+    // The boxes of `position` but the one on `leftOut`, the player on
+    // `player`; the look may stop once their number is `enough` or more.
+    void OthersOf(const Position& position, int leftOut, int player, std::uint32_t enough, Others& others) const;
     std::uint32_t AfterPush(const Others& others, int to) const;
     // The number of the others' groups alone: at most AfterPush's for any cell.
     std::uint32_t Least(const Others& others) const { return FromLargest(others.most.data()); }

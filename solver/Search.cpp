@@ -370,6 +370,7 @@ Search::Next Search::Expand(std::uint32_t at, const Position& position, Cost cos
 {
     deferred_ = NoRank;
     othersOf_ = -1;
+    expandedMoves_ = cost.moves;
     BoardCells board = BoardOf(level_, position);
     const int aimsLeft = level_.aimCount - CountBoxes(position, level_.aims);
     WalkDistances(level_, position, PlayerOf(position), walks_.distance);
@@ -535,11 +536,6 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
 Search::Next Search::GroupsAfterPush(const Position& next, int box, int to, Cost cost, std::uint32_t lower,
                                      std::uint32_t& groups)
 {
-    if (othersOf_ != box) {
-        mode_.groupBound->OthersOf(next, to, box, others_);
-        othersLeast_ = mode_.groupBound->Least(others_);
-        othersOf_ = box;
-    }
     // The matching's pushes, not known yet, are at least `lower`, and the
     // moves at least these groups'.
     auto leftOut = [&](std::uint32_t moves) {
@@ -551,10 +547,44 @@ Search::Next Search::GroupsAfterPush(const Position& next, int box, int to, Cost
         }
         return false;
     };
+    if (othersOf_ != box) {
+        // The look at the others may stop once their number leaves out
+        // every push of the box (two in three pushes are left out by it).
+        std::uint32_t walk = NoRank;
+        for (int dv = 0; dv < 4; ++dv) {
+            const int stand = Step(box, Opposite(Direction(dv)));
+            if (stand >= 0 && walks_.distance[std::size_t(stand)] >= 0)
+                walk = std::min(walk, std::uint32_t(walks_.distance[std::size_t(stand)]));
+        }
+        const std::uint32_t least = expandedMoves_ + walk + 1, from = LeftOutFrom(cost.pushes + lower);
+        const std::uint32_t enough = from == NoRank ? NoRank : from - std::min(from, least);
+        mode_.groupBound->OthersOf(next, to, box, enough, others_);
+        othersLeast_ = mode_.groupBound->Least(others_);
+        othersOf_ = box;
+    }
     if (leftOut(othersLeast_))
         return Next::Skip;
+    if (others_.partly) { // not left out after all: the look in full
+        mode_.groupBound->OthersOf(next, to, box, NoRank, others_);
+        othersLeast_ = mode_.groupBound->Least(others_);
+        if (leftOut(othersLeast_))
+            return Next::Skip;
+    }
     groups = mode_.groupBound->AfterPush(others_, to);
     return leftOut(groups) ? Next::Skip : Next::Go;
+}
+
+// The fewest moves from which a cost of these pushes is left out: above
+// the ceiling, or no cheaper than an end found (NoRank: none).
+std::uint32_t Search::LeftOutFrom(std::uint32_t pushes) const
+{
+    std::uint32_t from = ceiling_ == NoRank ? NoRank : ceiling_ + 1;
+    for (const Cost* end : {quickEnd_ ? &*quickEnd_ : nullptr, lastPush_.from != NoNode ? &lastPush_.cost : nullptr})
+        if (end)
+            for (const std::uint32_t moves : {end->moves, end->moves + 1})
+                if (moves < from && NoCheaperThanEnd({moves, pushes}))
+                    from = moves;
+    return from;
 }
 
 // Whether a cost is no cheaper than the cheapest end found here, or costlier

@@ -152,6 +152,7 @@ private:
                Direction d, std::uint32_t lower);
     bool NoCheaperThanEnd(Cost cost) const;
     Next GroupsAfterPush(const Position& next, int box, int to, Cost cost, std::uint32_t lower, std::uint32_t& groups);
+    std::uint32_t LeftOutFrom(std::uint32_t pushes) const;
     // The cost in the order searched, and the comparison by it.
     Rank RankOf(Cost cost) const
     {
@@ -273,6 +274,7 @@ private:
     GroupBound::Others others_;
     std::uint32_t othersLeast_ = 0; // their bound, at most any push's
     int othersOf_ = -1;
+    std::uint32_t expandedMoves_ = 0; // the moves of the position expanded
 
     // For LookUp: the most steps each cell's player may take (-1 for none),
     // and the cells that have one.
