@@ -1048,6 +1048,69 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
     EXPECT_LE(*open.regions, 45u);
 }
 
+TEST(GroupBound, APushAsksTheSameNumberOfTheOtherBoxesGroupsAsOfThePositionAfterIt)
+{
+    // Walled rooms of the benchmark (9 to 14 boxes) without a box beyond
+    // the aims, without and with the tables of regions: from positions a
+    // random walk of pushes reaches, every push the player can walk to,
+    // asked both ways.
+    std::mt19937 random(42);
+    int asked = 0, withRegions = 0;
+    for (int index = 0; index < 6; ++index) {
+        const std::optional<BoardCells> cells = GenerateLevel(SetLevel(RoomKind::Walled, index * 4, std::uint32_t(1 + index)));
+        if (!cells)
+            continue;
+        LevelTables level;
+        Position start;
+        std::string remark;
+        ASSERT_TRUE(MakeLevelTables(*cells, -1, level, start, remark));
+        if (!GroupBound::Applies(level))
+            continue;
+        GroupBound groups;
+        ASSERT_TRUE(groups.Build(level, nullptr, std::chrono::steady_clock::time_point::max()));
+        if (!groups.SharesGroups())
+            continue;
+        for (int regions = 0; regions <= 1; ++regions) {
+            if (regions) {
+                ASSERT_TRUE(groups.AddRegions(level, nullptr, std::chrono::steady_clock::time_point::max()));
+            }
+            Position position = start;
+            for (int step = 0; step < 30; ++step) {
+                std::array<std::int16_t, CellCount> walk;
+                WalkDistances(level, position, PlayerOf(position), walk);
+                std::vector<Position> after;
+                GroupBound::Others others;
+                ForEachBox(position, [&](int box) {
+                    bool looked = false;
+                    for (int dv = 0; dv < 4; ++dv) {
+                        const Direction d = Direction(dv);
+                        const int stand = Step(box, Opposite(d)), to = Step(box, d);
+                        if (stand < 0 || walk[std::size_t(stand)] < 0 || to < 0 || HasBox(position, to)
+                            || !level.canEverPush[std::size_t(box)][std::size_t(dv)])
+                            continue;
+                        const Position next = Pushed(position, box, to);
+                        if (!looked)
+                            groups.OthersOf(next, to, box, GroupBound::Never, others);
+                        looked = true;
+                        const std::uint32_t of = groups.Of(next);
+                        EXPECT_EQ(groups.AfterPush(others, to), of) << index << " " << step;
+                        EXPECT_LE(groups.Least(others), of);
+                        ++asked;
+                        withRegions += regions;
+                        if (of != GroupBound::Never)
+                            after.push_back(next);
+                    }
+                });
+                if (after.empty())
+                    break;
+                position = after[random() % after.size()];
+            }
+        }
+    }
+    EXPECT_GT(withRegions, 500);
+    EXPECT_GT(asked, 1000);
+}
+
 TEST(Deadlocks, BoxesThatHoldEachOtherForGoodEndTheSearchUnlessEnoughAreLeft)
 {
     // Two boxes that hold each other against two walls set corner to
