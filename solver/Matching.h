@@ -36,11 +36,30 @@ public:
         columns_ = count;
         for (int j = 0; j < count; ++j)
             boxes_[std::size_t(j)] = boxes[j];
-        std::fill(u_.begin(), u_.begin() + rows_ + 1, 0);
         std::fill(v_.begin(), v_.begin() + columns_ + 1, 0);
         std::fill(owner_.begin(), owner_.begin() + columns_ + 1, 0);
+        // Each aim's potential its nearest box, and that box its own where
+        // no aim took it before: tight and feasible, so only the aims left
+        // need a path.
+        std::array<bool, MaxRows + 1> matched{};
+        for (int row = 1; row <= rows_; ++row) {
+            int nearest = std::numeric_limits<int>::max(), at = 0;
+            for (int j = 1; j <= columns_; ++j) {
+                const int c = CostAt(toEachAim, row, j);
+                if (c < nearest || (c == nearest && owner_[std::size_t(at)] != 0 && owner_[std::size_t(j)] == 0)) {
+                    nearest = c;
+                    at = j;
+                }
+            }
+            u_[std::size_t(row)] = nearest;
+            if (owner_[std::size_t(at)] == 0) {
+                owner_[std::size_t(at)] = row;
+                matched[std::size_t(row)] = true;
+            }
+        }
         for (int row = 1; row <= rows_; ++row)
-            Augment(toEachAim, row);
+            if (!matched[std::size_t(row)])
+                Augment(toEachAim, row);
         return Cost(toEachAim);
     }
 
