@@ -118,18 +118,25 @@ bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* c
 
 void GroupBound::SplitIntoRegions()
 {
-    std::vector<int> rows, columns;
+    std::vector<int> rows, columns, sums, differences;
     for (int cell : playerCellOf_) {
-        rows.push_back(cell / BoardColumns);
-        columns.push_back(cell % BoardColumns);
+        const int x = cell % BoardColumns, y = cell / BoardColumns;
+        rows.push_back(y);
+        columns.push_back(x);
+        sums.push_back(x + y);
+        differences.push_back(x - y);
     }
-    std::sort(rows.begin(), rows.end());
-    std::sort(columns.begin(), columns.end());
-    const int row = rows[rows.size() / 2], column = columns[columns.size() / 2];
+    auto middle = [](std::vector<int>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const int row = middle(rows), column = middle(columns), sum = middle(sums), difference = middle(differences);
     regionsOf_.fill(0);
     for (int cell : playerCellOf_) {
-        const int right = cell % BoardColumns >= column, below = cell / BoardColumns >= row;
-        regionsOf_[std::size_t(cell)] = std::uint8_t(1u << right | 1u << (2 + below) | 1u << (4 + 2 * below + right));
+        const int x = cell % BoardColumns, y = cell / BoardColumns;
+        const int right = x >= column, below = y >= row, after = x + y >= sum, above = x - y >= difference;
+        regionsOf_[std::size_t(cell)] = std::uint16_t(1u << right | 1u << (2 + below) | 1u << (4 + 2 * below + right)
+                                                      | 1u << (8 + after) | 1u << (10 + above));
     }
 }
 
@@ -213,9 +220,11 @@ std::uint32_t GroupBound::FromLargest(const std::uint8_t* most) const
     if (!regions_ || most[0] == Never)
         return most[0];
     const std::uint32_t columns = std::uint32_t(most[1]) + most[2], rows = std::uint32_t(most[3]) + most[4],
-                        quarters = std::uint32_t(most[5]) + most[6] + most[7] + most[8];
+                        quarters = std::uint32_t(most[5]) + most[6] + most[7] + most[8],
+                        sums = std::uint32_t(most[9]) + most[10], differences = std::uint32_t(most[11]) + most[12];
     // A sum is kept below Never, which says no solution at all.
-    return std::min(std::max({std::uint32_t(most[0]), columns, rows, quarters}), std::uint32_t(Never) - 1);
+    return std::min(std::max({std::uint32_t(most[0]), columns, rows, quarters, sums, differences}),
+                    std::uint32_t(Never) - 1);
 }
 
 std::uint32_t GroupBound::NoneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const

@@ -117,7 +117,7 @@ private:
     // least 0, the fewest moves onto the cells of that region.
     bool Fill(const LevelTables& level, int needed, std::size_t column, int region, const std::atomic<bool>* cancel,
               std::chrono::steady_clock::time_point deadline);
-    // The player's cells split into regions, three ways (regionsOf_).
+    // The player's cells split into regions, five ways (regionsOf_).
     void SplitIntoRegions();
     // With no box beyond the aims: the largest number over the groups, and
     // over each split into regions the sum of each region's largest.
@@ -173,15 +173,17 @@ private:
     // walking between groups, where the largest of one group alone counts
     // that group's. A move counts in one region of a split, so the sum
     // changes by at most one a move, as the largest does. Made where no box
-    // is beyond the aims, for three splits: the halves by columns, the
-    // halves by rows and the quarters, each at the middle of the player's
-    // cells; a group's numbers for the eight regions lie beside its number.
-    static constexpr int MaxRegions = 8;
+    // is beyond the aims, for five splits: the halves by columns, the
+    // halves by rows, the quarters, and the halves along each diagonal,
+    // each at the middle of the player's cells; a group's numbers for the
+    // twelve regions lie beside its number.
+    static constexpr int MaxRegions = 12;
     static constexpr std::size_t RegionPadding = 16 - 1 - MaxRegions; // read beyond the last group
     bool regions_ = false; // made
     // For each cell, a bit for each region it lies in: 0-1 the halves by
-    // columns, 2-3 by rows, 4-7 the quarters.
-    std::array<std::uint8_t, CellCount> regionsOf_{};
+    // columns, 2-3 by rows, 4-7 the quarters, 8-9 the halves by the sum of
+    // its column and row, 10-11 by their difference.
+    std::array<std::uint16_t, CellCount> regionsOf_{};
 };
 
 } // namespace tamblox
