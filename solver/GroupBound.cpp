@@ -116,27 +116,43 @@ bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* c
     return true;
 }
 
+namespace {
+
+// The splits of the tables of regions: each in two halves, the cells whose
+// measure is below its value at `share` of the player's cells, and the
+// others. Measured on the paths of the optimal solutions of 13 open rooms
+// (262 positions after a push), the sum of the bounds: 4,178 with the
+// halves by columns, by rows and by the sum and the difference, and the
+// quarters; 4,254 with these; the quarters alone add nothing to the
+// others, the halves by the difference at a third and two thirds most (61
+// to 65 of the 76).
+struct Split {
+    int (*measure)(int column, int row);
+    int share; // in sixths
+};
+constexpr Split Splits[] = {
+    {[](int x, int) { return x; }, 3},         {[](int, int y) { return y; }, 3},
+    {[](int x, int y) { return x + y; }, 3},   {[](int x, int y) { return x - y; }, 3},
+    {[](int x, int y) { return x - y; }, 2},   {[](int x, int y) { return x - y; }, 4},
+    {[](int x, int y) { return x + y; }, 2},
+};
+static_assert(2 * std::size(Splits) == 14);
+
+} // namespace
+
 void GroupBound::SplitIntoRegions()
 {
-    std::vector<int> rows, columns, sums, differences;
-    for (int cell : playerCellOf_) {
-        const int x = cell % BoardColumns, y = cell / BoardColumns;
-        rows.push_back(y);
-        columns.push_back(x);
-        sums.push_back(x + y);
-        differences.push_back(x - y);
-    }
-    auto middle = [](std::vector<int>& v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const int row = middle(rows), column = middle(columns), sum = middle(sums), difference = middle(differences);
     regionsOf_.fill(0);
-    for (int cell : playerCellOf_) {
-        const int x = cell % BoardColumns, y = cell / BoardColumns;
-        const int right = x >= column, below = y >= row, after = x + y >= sum, above = x - y >= difference;
-        regionsOf_[std::size_t(cell)] = std::uint16_t(1u << right | 1u << (2 + below) | 1u << (4 + 2 * below + right)
-                                                      | 1u << (8 + after) | 1u << (10 + above));
+    for (std::size_t s = 0; s < std::size(Splits); ++s) {
+        std::vector<int> measures;
+        for (int cell : playerCellOf_)
+            measures.push_back(Splits[s].measure(cell % BoardColumns, cell / BoardColumns));
+        std::sort(measures.begin(), measures.end());
+        const int at = measures[measures.size() * std::size_t(Splits[s].share) / 6];
+        for (int cell : playerCellOf_) {
+            const bool beyond = Splits[s].measure(cell % BoardColumns, cell / BoardColumns) >= at;
+            regionsOf_[std::size_t(cell)] |= std::uint16_t(1u << (2 * s + beyond));
+        }
     }
 }
 
@@ -219,12 +235,11 @@ std::uint32_t GroupBound::FromLargest(const std::uint8_t* most) const
 {
     if (!regions_ || most[0] == Never)
         return most[0];
-    const std::uint32_t columns = std::uint32_t(most[1]) + most[2], rows = std::uint32_t(most[3]) + most[4],
-                        quarters = std::uint32_t(most[5]) + most[6] + most[7] + most[8],
-                        sums = std::uint32_t(most[9]) + most[10], differences = std::uint32_t(most[11]) + most[12];
+    std::uint32_t largest = most[0];
+    for (std::size_t r = 1; r < 1 + MaxRegions; r += 2)
+        largest = std::max(largest, std::uint32_t(most[r]) + most[r + 1]);
     // A sum is kept below Never, which says no solution at all.
-    return std::min(std::max({std::uint32_t(most[0]), columns, rows, quarters, sums, differences}),
-                    std::uint32_t(Never) - 1);
+    return std::min(largest, std::uint32_t(Never) - 1);
 }
 
 std::uint32_t GroupBound::NoneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const

@@ -173,16 +173,16 @@ private:
     // walking between groups, where the largest of one group alone counts
     // that group's. A move counts in one region of a split, so the sum
     // changes by at most one a move, as the largest does. Made where no box
-    // is beyond the aims, for five splits: the halves by columns, the
-    // halves by rows, the quarters, and the halves along each diagonal,
-    // each at the middle of the player's cells; a group's numbers for the
-    // twelve regions lie beside its number.
-    static constexpr int MaxRegions = 12;
+    // is beyond the aims, for seven splits in halves (Splits): by columns,
+    // by rows, by the sum of a cell's column and row and by their
+    // difference, each at the middle of the player's cells, and by the
+    // difference at a third and two thirds and the sum at a third of them;
+    // a group's numbers for the fourteen regions lie beside its number.
+    static constexpr int MaxRegions = 14;
     static constexpr std::size_t RegionPadding = 16 - 1 - MaxRegions; // read beyond the last group
     bool regions_ = false; // made
-    // For each cell, a bit for each region it lies in: 0-1 the halves by
-    // columns, 2-3 by rows, 4-7 the quarters, 8-9 the halves by the sum of
-    // its column and row, 10-11 by their difference.
+    // For each cell, a bit for each region it lies in: 2s and 2s + 1 the
+    // halves of split s.
     std::array<std::uint16_t, CellCount> regionsOf_{};
 };
 
