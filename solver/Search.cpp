@@ -437,8 +437,6 @@ Search::Next Search::TryPush(std::uint32_t at, const Position& position, Cost co
         return Next::Go;
     }
     const Position after = Pushed(position, box, to);
-    if (TooFewBoxesLeft(level_, after, to))
-        return Next::Go;
     // Whether a stored position makes it needless or is there already as
     // cheaply is asked only when it comes out: asked here too, for every
     // push, the lookups cost more (they wait on memory) than the entries
@@ -491,6 +489,10 @@ Search::Next Search::Queue(const Position& next, Cost cost, std::uint32_t at, in
         if (GroupsAfterPush(next, box, to, cost, lower, groups) == Next::Skip)
             return Next::Go;
     }
+    // Boxes frozen for good, asked after the bound of groups, which leaves
+    // out most pushes sooner.
+    if (TooFewBoxesLeft(level_, next, to))
+        return Next::Go;
     const std::uint32_t matched = matching_.AfterPush(boxIndex, to, next);
     if (matched == MatchingBound::Hopeless)
         return Next::Go;
