@@ -57,7 +57,7 @@ std::string LimitText(SearchLimit limit, const SolverLimits& limits)
     case SearchLimit::Time:
         return "the time limit of " + SecondsText(limits.maxTime);
     case SearchLimit::Pushes:
-        return "the limit of " + std::to_string(Node::MaxPushes) + " pushes on the way to a position";
+        return "the limit of " + std::to_string(NodeStore::MaxPushes) + " pushes on the way to a position";
     case SearchLimit::Memory:
         return "the memory limit of "
                + (limits.maxMemoryBytes >= (std::size_t(1) << 20) ? std::to_string(limits.maxMemoryBytes >> 20) + " MB"

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "solver/Cost.h"
+#include "solver/LevelTables.h"
 #include "solver/Position.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -16,73 +19,178 @@ namespace tamblox {
 
 inline constexpr std::uint32_t NoNode = 0xFFFFFFFFu;
 
-// A stored position: the position with the push that reached it, and the
-// cost from the start, the pushes of which ride in the position's spare
-// bits. Which stored position that push started from is not kept: it is
-// one with the boxes before the push from which the cost adds up (see
-// Search::ParentOf), found again only for the solution.
-class Node {
+// The stored positions, numbered from 0, each with the push that reached
+// it and its cost from the start, the pushes of which ride in the
+// position's spare bits, and the next stored position with the same boxes
+// (sameBoxes). Which stored position that push started from is not kept:
+// it is one with the boxes before the push from which the cost adds up
+// (see Search::ParentOf), found again only for the solution.
+//
+// Where at most 64 cells of the level can hold a box (the inside of a
+// walled 10 by 10 board is 64), a position is kept in 16 bytes: its boxes
+// by their place among those cells, then the player (7 bits), the
+// direction of the push that reached it (2; it was made from the cell
+// behind the player), the pushes (12), the moves (15) and sameBoxes (28).
+// Otherwise in 24: the position as it is, sameBoxes and the moves. Held in
+// blocks of a fixed size: the store grows a block at a time, never by
+// moving what it holds, so its memory is what it holds and one block more
+// at most.
+class NodeStore {
 public:
     // The most pushes on the way to a stored position.
     static constexpr std::uint32_t MaxPushes = std::uint32_t(packing::PushesMask >> packing::PushesShift);
-
-    Node(const Position& position, Cost cost) { Set(position, cost); }
-    const Position& position() const { return position_; }
-    Cost cost() const { return {moves_, std::uint32_t(position_.hi >> packing::PushesShift)}; }
-    // The position and its cost, cost.pushes at most MaxPushes.
-    void Set(const Position& position, Cost cost)
-    {
-        position_ = position;
-        position_.hi = (position_.hi & ~packing::PushesMask) | std::uint64_t(cost.pushes) << packing::PushesShift;
-        moves_ = cost.moves;
-    }
-
-private:
-    Position position_;
-
-public:
-    std::uint32_t sameBoxes = NoNode; // the next node with the same boxes
-
-private:
-    std::uint32_t moves_ = 0;
-};
-static_assert(sizeof(Node) == 24);
-
-// The stored positions, numbered from 0, in blocks of a fixed size: the
-// store grows a block at a time, never by moving what it holds, so its
-// memory is what it holds and one block more at most.
-class NodeStore {
-public:
     static constexpr std::size_t BlockNodes = std::size_t(1) << 16;
+
+    // The cells of a level that can hold a box: those that are no wall.
+    static CellSet BoxCells(const LevelTables& level)
+    {
+        CellSet cells;
+        for (int cell = 0; cell < CellCount; ++cell)
+            if (level.cells[std::size_t(cell)] != ceWall)
+                cells.Set(cell);
+        return cells;
+    }
+    // The most positions the layout for these cells holds.
+    static std::size_t MostNodes(const CellSet& cells)
+    {
+        return std::popcount(cells.lo) + std::popcount(cells.hi) <= 64 ? (std::size_t(1) << 28) - 2
+                                                                        : std::size_t(NoNode) - 1;
+    }
+    // The cells that can hold a box (BoxCells) decide the layout: before
+    // anything is stored.
+    void SetBoxCells(const CellSet& cells)
+    {
+        int count = 0;
+        index_.fill(-1);
+        for (int cell = 0; cell < CellCount; ++cell)
+            if (HasBox(Position{cells.lo, cells.hi}, cell)) {
+                if (count < 64)
+                    cellOf_[std::size_t(count)] = std::uint8_t(cell);
+                index_[std::size_t(cell)] = std::int8_t(count < 64 ? count : -1);
+                ++count;
+            }
+        compact_ = count <= 64;
+        stride_ = compact_ ? 16 : 24;
+    }
+    // The most moves on the way to a stored position.
+    std::uint32_t MaxMoves() const { return compact_ ? (1u << 15) - 1 : 0xFFFFFFFFu; }
+
     std::size_t size() const { return size_; }
-    Node& operator[](std::uint32_t index) { return blocks_[index / BlockNodes][index % BlockNodes]; }
-    const Node& operator[](std::uint32_t index) const { return blocks_[index / BlockNodes][index % BlockNodes]; }
-    void push_back(const Node& node)
+    Position PositionOf(std::uint32_t at) const
+    {
+        const Word* w = WordsAt(at);
+        if (!compact_) {
+            Position p{w[0], w[1]};
+            p.hi &= ~packing::PushesMask;
+            return p;
+        }
+        Position p;
+        for (std::uint64_t m = w[0]; m; m &= m - 1)
+            SetBox(p, cellOf_[std::size_t(std::countr_zero(m))], true);
+        const int player = int(w[1] & packing::CellMask);
+        const Direction d = Direction(w[1] >> 7 & 3);
+        SetPlayer(p, player);
+        const int stand = Step(player, Opposite(d));
+        SetReachedBy(p, stand < 0 ? 0 : stand, d);
+        return p;
+    }
+    int PlayerAt(std::uint32_t at) const
+    {
+        const Word* w = WordsAt(at);
+        return compact_ ? int(w[1] & packing::CellMask) : tamblox::PlayerOf(Position{w[0], w[1]});
+    }
+    Cost CostAt(std::uint32_t at) const
+    {
+        const Word* w = WordsAt(at);
+        if (compact_)
+            return {std::uint32_t(w[1] >> 21 & 0x7FFF), std::uint32_t(w[1] >> 9 & 0xFFF)};
+        return {std::uint32_t(w[2]), std::uint32_t(w[1] >> packing::PushesShift)};
+    }
+    std::uint32_t SameBoxes(std::uint32_t at) const
+    {
+        const Word* w = WordsAt(at);
+        if (compact_) {
+            const std::uint32_t next = std::uint32_t(w[1] >> 36);
+            return next == CompactNone ? NoNode : next;
+        }
+        return std::uint32_t(w[2] >> 32);
+    }
+    void SetSameBoxes(std::uint32_t at, std::uint32_t next)
+    {
+        Word* w = WordsAt(at);
+        if (compact_)
+            w[1] = (w[1] & ((Word(1) << 36) - 1)) | Word(next == NoNode ? CompactNone : next) << 36;
+        else
+            w[2] = (w[2] & 0xFFFFFFFFu) | Word(next) << 32;
+    }
+    // The position and its cost at `at`, cost within the layout's most
+    // (MaxPushes, MaxMoves); sameBoxes stays as it was.
+    void Set(std::uint32_t at, const Position& position, Cost cost) { Write(WordsAt(at), position, cost, SameBoxes(at)); }
+    void push_back(const Position& position, Cost cost)
     {
         // A block is taken uninitialised, so that its pages are touched
         // only as nodes fill them: a small search pays for what it stores.
         if (size_ == blocks_.size() * BlockNodes) {
-            Node* block = static_cast<Node*>(std::malloc(BlockNodes * sizeof(Node)));
+            Word* block = static_cast<Word*>(std::malloc(BlockNodes * stride_));
             if (!block)
                 throw std::bad_alloc();
             blocks_.emplace_back(block);
         }
-        new (&(*this)[std::uint32_t(size_++)]) Node(node);
+        Write(WordsAt(std::uint32_t(size_++)), position, cost, NoNode);
     }
-    std::size_t Bytes() const { return blocks_.size() * (BlockNodes * sizeof(Node) + sizeof(void*)); }
+    // The boxes of a position as the placings compare and hash them.
+    Position KeyOf(const Position& position) const
+    {
+        if (!compact_)
+            return BoxesOf(position);
+        Word code = 0;
+        ForEachBox(position, [&](int cell) { code |= Word(1) << index_[std::size_t(cell)]; });
+        return {code, 0};
+    }
+    Position KeyAt(std::uint32_t at) const
+    {
+        const Word* w = WordsAt(at);
+        return compact_ ? Position{w[0], 0} : BoxesOf(Position{w[0], w[1]});
+    }
+    std::size_t Bytes() const { return blocks_.size() * (BlockNodes * stride_ + sizeof(void*)); }
     // What storing one more node adds at most.
     std::size_t GrowthBytes() const
     {
-        return size_ < blocks_.size() * BlockNodes ? 0 : BlockNodes * sizeof(Node) + 2 * sizeof(void*) * blocks_.size();
+        return size_ < blocks_.size() * BlockNodes ? 0 : BlockNodes * stride_ + 2 * sizeof(void*) * blocks_.size();
     }
 
 private:
+    using Word = std::uint64_t;
+    static constexpr std::uint32_t CompactNone = (1u << 28) - 1;
+    Word* WordsAt(std::uint32_t at)
+    {
+        return blocks_[at / BlockNodes].get() + std::size_t(at % BlockNodes) * (stride_ / sizeof(Word));
+    }
+    const Word* WordsAt(std::uint32_t at) const
+    {
+        return blocks_[at / BlockNodes].get() + std::size_t(at % BlockNodes) * (stride_ / sizeof(Word));
+    }
+    void Write(Word* w, const Position& position, Cost cost, std::uint32_t sameBoxes) const
+    {
+        if (!compact_) {
+            w[0] = position.lo;
+            w[1] = (position.hi & ~packing::PushesMask) | Word(cost.pushes) << packing::PushesShift;
+            w[2] = Word(cost.moves) | Word(sameBoxes) << 32;
+            return;
+        }
+        w[0] = KeyOf(position).lo;
+        w[1] = Word(tamblox::PlayerOf(position)) | Word(DirOf(position)) << 7 | Word(cost.pushes) << 9
+               | Word(cost.moves) << 21 | Word(sameBoxes == NoNode ? CompactNone : sameBoxes) << 36;
+    }
     struct Free {
-        void operator()(Node* block) const { std::free(block); }
+        void operator()(Word* block) const { std::free(block); }
     };
-    static_assert(std::is_trivially_destructible_v<Node>);
-    std::vector<std::unique_ptr<Node[], Free>> blocks_;
+    std::vector<std::unique_ptr<Word[], Free>> blocks_;
     std::size_t size_ = 0;
+    bool compact_ = false;
+    std::size_t stride_ = 24;
+    std::array<std::int8_t, CellCount> index_{}; // each cell's place among those that hold boxes
+    std::array<std::uint8_t, 64> cellOf_{};
 };
 
 // The box placings of the stored positions, each kept by the first node
@@ -102,7 +210,7 @@ public:
     // The index of the first node with the boxes of this position, or NoNode.
     std::uint32_t Find(const NodeStore& nodes, const Position& position) const
     {
-        const Position k = BoxesOf(position);
+        const Position k = nodes.KeyOf(position);
         const std::uint64_t hash = HashOf(k);
         const std::uint64_t tag = hash >> 32;
         const std::size_t mask = slots_.size() - 1;
@@ -110,15 +218,18 @@ public:
             const std::uint64_t slot = slots_[i];
             if (slot == Empty)
                 return NoNode;
-            if (slot >> 32 == tag && SameBoxes(nodes[std::uint32_t(slot)].position(), k))
-                return std::uint32_t(slot);
+            if (slot >> 32 == tag) {
+                const Position at = nodes.KeyAt(std::uint32_t(slot));
+                if (at.lo == k.lo && at.hi == k.hi)
+                    return std::uint32_t(slot);
+            }
         }
     }
     void Insert(const NodeStore& nodes, std::uint32_t index)
     {
         if (Full())
             Grow(nodes);
-        Place(HashOf(BoxesOf(nodes[index].position())), index);
+        Place(HashOf(nodes.KeyAt(index)), index);
         ++count_;
     }
 
@@ -140,7 +251,7 @@ private:
         old.swap(slots_);
         for (std::uint64_t slot : old)
             if (slot != Empty)
-                Place(HashOf(BoxesOf(nodes[std::uint32_t(slot)].position())), std::uint32_t(slot));
+                Place(HashOf(nodes.KeyAt(std::uint32_t(slot))), std::uint32_t(slot));
     }
     std::vector<std::uint64_t> slots_;
     std::size_t count_ = 0;

@@ -15,21 +15,29 @@ namespace {
 // The entry's parent for the start position, which no push leads to.
 constexpr std::uint32_t Start = NoNode - 1;
 
+// The limits, with no more positions than the store holds for the level.
+SolverLimits WithinStore(SolverLimits limits, const LevelTables& level)
+{
+    limits.maxStates = std::min(limits.maxStates, NodeStore::MostNodes(NodeStore::BoxCells(level)));
+    return limits;
+}
+
 } // namespace
 
 Search::Search(const LevelTables& level, const Position& start, const SolverLimits& limits,
                const std::atomic<bool>* cancel, const std::function<void(std::size_t)>& progress,
                std::chrono::steady_clock::time_point started, const SearchMode& mode)
-    : level_(level), start_(start), limits_(limits), cancel_(cancel), progress_(progress), started_(started),
+    : level_(level), start_(start), limits_(WithinStore(limits, level)), cancel_(cancel), progress_(progress), started_(started),
       mode_(mode), exact_(mode.weight == 1), byPushes_(limits.optimise == Optimise::Pushes), matching_(level)
 {
     // The bound of groups counts moves: only the exact search in moves has
     // it (the search by pushes and the quick search skip it).
     assert(!mode.groupBound || (exact_ && !byPushes_));
     slack_.fill(-1);
+    nodes_.SetBoxCells(NodeStore::BoxCells(level));
     // Within a limit of positions, early enough to leave room for it.
-    nextQuickAt_ = mode.quickAfter > 0 ? std::max<std::size_t>(1, std::min(mode.quickAfter, limits.maxStates / 4)) : 0;
-    quickSpacing_ = std::max<std::size_t>(1, std::min(QuickAfter, limits.maxStates / 4));
+    nextQuickAt_ = mode.quickAfter > 0 ? std::max<std::size_t>(1, std::min(mode.quickAfter, limits_.maxStates / 4)) : 0;
+    quickSpacing_ = std::max<std::size_t>(1, std::min(QuickAfter, limits_.maxStates / 4));
     if (mode.known && !mode.known->moves.empty()) {
         quickEnd_ = Cost{std::uint32_t(mode.known->moves.size()), std::uint32_t(mode.known->pushes)};
         quickMoves_ = mode.known->moves;
@@ -143,7 +151,7 @@ Position Search::PositionOf(const QueueEntry& entry) const
         return start_;
     const Direction d = Direction(entry.dir);
     const int box = Step(int(entry.stand), d);
-    Position position = Pushed(nodes_[entry.parent].position(), box, Step(box, d));
+    Position position = Pushed(nodes_.PositionOf(entry.parent), box, Step(box, d));
     SetReachedBy(position, int(entry.stand), d);
     return position;
 }
@@ -183,17 +191,16 @@ Search::Next Search::Store(const Position& position, Cost cost, std::uint32_t& a
     const Seen seen = LookUp(position, cost);
     at = seen.found;
     if (at != NoNode) {
-        Node& again = nodes_[at];
-        if (!Cheaper(cost, again.cost()))
+        if (!Cheaper(cost, nodes_.CostAt(at)))
             return Next::Skip;
-        again.Set(position, cost);
+        nodes_.Set(at, position, cost);
         return Next::Go;
     }
     if (seen.needless)
         return Next::Skip;
     if (Counted() >= limits_.maxStates)
         return End(GiveUp(SearchLimit::States));
-    if (cost.pushes > Node::MaxPushes)
+    if (cost.pushes > NodeStore::MaxPushes || cost.moves > nodes_.MaxMoves())
         return End(GiveUp(SearchLimit::Pushes));
     // The memory at its largest while the node is stored: counted before
     // anything grows, so that the limit holds for the whole process.
@@ -201,13 +208,13 @@ Search::Next Search::Store(const Position& position, Cost cost, std::uint32_t& a
     if (!Affords(needed))
         return End(GiveUp(SearchLimit::Memory));
     result_.peakBytes = std::max(result_.peakBytes, needed);
-    nodes_.push_back(Node(position, cost));
+    nodes_.push_back(position, cost);
     at = std::uint32_t(nodes_.size() - 1);
     if (seen.first == NoNode) {
         placings_.Insert(nodes_, at);
     } else {
-        nodes_[at].sameBoxes = nodes_[seen.first].sameBoxes;
-        nodes_[seen.first].sameBoxes = at;
+        nodes_.SetSameBoxes(at, nodes_.SameBoxes(seen.first));
+        nodes_.SetSameBoxes(seen.first, at);
     }
     return Next::Go;
 }
@@ -342,12 +349,12 @@ Search::Next Search::RunQuickSearch()
 // none is lost; the pushes are the same each time, as is their rank.
 Search::Next Search::ExpandAgain(const QueueEntry& entry)
 {
-    const Node node = nodes_[entry.parent];
-    if (Stamp(node.cost()) != entry.extra)
+    const Cost cost = nodes_.CostAt(entry.parent);
+    if (Stamp(cost) != entry.extra)
         return Next::Skip;
     floor_ = entry.rank.first - entry.pushEstimate;
     ceiling_ = entry.rank.first + limits_.partlyWindow;
-    return Expand(entry.parent, node.position(), node.cost(), UnknownEstimate);
+    return Expand(entry.parent, nodes_.PositionOf(entry.parent), cost, UnknownEstimate);
 }
 
 // The entry that expands the stored position `at` again when the search

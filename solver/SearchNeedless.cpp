@@ -57,9 +57,8 @@ Search::Seen Search::LookUp(const Position& position, Cost cost)
     seen.first = placings_.Find(nodes_, position);
     const int player = PlayerOf(position);
     int candidates = 0, most = -1;
-    for (std::uint32_t other = seen.first; other != NoNode; other = nodes_[other].sameBoxes) {
-        const Node& o = nodes_[other];
-        const int from = PlayerOf(o.position());
+    for (std::uint32_t other = seen.first; other != NoNode; other = nodes_.SameBoxes(other)) {
+        const int from = nodes_.PlayerAt(other);
         if (from == player) {
             seen.found = other;
             break;
@@ -67,7 +66,7 @@ Search::Seen Search::LookUp(const Position& position, Cost cost)
         // The most steps its player may take to here and still be as
         // cheap; those the walk on the board without boxes already puts
         // too far are left out.
-        const int allowed = AllowedWalk(o.cost(), cost);
+        const int allowed = AllowedWalk(nodes_.CostAt(other), cost);
         if (allowed < 0 || allowed < level_.walk[std::size_t(from)][std::size_t(player)])
             continue;
         slackCells_[std::size_t(candidates++)] = from;

@@ -18,20 +18,21 @@ std::uint32_t Search::ParentOf(std::uint32_t at) const
 {
     if (at == 0)
         return NoNode;
-    const Node& node = nodes_[at];
-    const int stand = StandOf(node.position());
-    const Direction d = DirOf(node.position());
+    const Position node = nodes_.PositionOf(at);
+    const Cost nodeCost = nodes_.CostAt(at);
+    const int stand = StandOf(node);
+    const Direction d = DirOf(node);
     const int box = Step(stand, d);
-    const Position before = Pushed(node.position(), Step(box, d), box);
+    const Position before = Pushed(node, Step(box, d), box);
     std::array<std::int16_t, CellCount> distance;
-    for (std::uint32_t from = placings_.Find(nodes_, before); from != NoNode; from = nodes_[from].sameBoxes) {
-        const Node& parent = nodes_[from];
-        WalkDistances(level_, parent.position(), PlayerOf(parent.position()), distance);
+    for (std::uint32_t from = placings_.Find(nodes_, before); from != NoNode; from = nodes_.SameBoxes(from)) {
+        const Position parent = nodes_.PositionOf(from);
+        WalkDistances(level_, parent, PlayerOf(parent), distance);
         const int walk = distance[std::size_t(stand)];
         if (walk < 0)
             continue;
-        const Cost cost = parent.cost();
-        if (!Cheaper(node.cost(), {cost.moves + std::uint32_t(walk) + 1, cost.pushes + 1}))
+        const Cost cost = nodes_.CostAt(from);
+        if (!Cheaper(nodeCost, {cost.moves + std::uint32_t(walk) + 1, cost.pushes + 1}))
             return from;
     }
     throw std::logic_error("a stored position without the position it was reached from");
@@ -48,12 +49,13 @@ std::vector<Direction> Search::Solution() const
     std::vector<Direction> moves;
     Walks walks;
     auto pushFrom = [&](std::uint32_t node, int stand, Direction d) {
-        Walk(level_, nodes_[node].position(), PlayerOf(nodes_[node].position()), walks);
+        const Position position = nodes_.PositionOf(node);
+        Walk(level_, position, PlayerOf(position), walks);
         AppendWalk(walks, stand, moves);
         moves.push_back(d);
     };
     for (std::size_t i = 1; i < chain.size(); ++i)
-        pushFrom(chain[i - 1], StandOf(nodes_[chain[i]].position()), DirOf(nodes_[chain[i]].position()));
+        pushFrom(chain[i - 1], StandOf(nodes_.PositionOf(chain[i])), DirOf(nodes_.PositionOf(chain[i])));
     pushFrom(lastPush_.from, lastPush_.stand, lastPush_.dir);
     return moves;
 }

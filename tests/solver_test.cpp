@@ -738,6 +738,40 @@ TEST(Solver, FiveToEightBoxesAsTheReferenceSearchFindsThem)
     }
 }
 
+TEST(Solver, TheSameAnswersWhereMoreThan64CellsCouldHoldABox)
+{
+    // Rooms whose positions are kept in 16 bytes (at most 64 cells that are
+    // no wall), and the same rooms above a floor the player never reaches
+    // (74 such cells: kept in 24), as the reference search finds them; as
+    // the search goes, and with the bound of groups and its tables of
+    // regions from the start.
+    const std::vector<std::vector<std::string>> rooms = {
+        {"wwwwwwwwww", "w  b a   w", "wpb  a   w", "w  b a   w", "wwwwwwwwww"},
+        {"wwwwwwwwww", "w a  w  bw", "w  bbp  aw", "w a    b w", "wwwwwwwwww"},
+    };
+    SolverLimits groupsAtOnce;
+    groupsAtOnce.groupBoundAfter = 0;
+    groupsAtOnce.regionsAfter = 1;
+    for (const std::vector<std::string>& room : rooms) {
+        std::vector<std::string> aboveFloor = room;
+        aboveFloor.resize(10, std::string(10, ' '));
+        for (const std::vector<std::string>& rows : {room, aboveFloor}) {
+            SCOPED_TRACE(testing::Message() << room[2] << ", " << rows.size() << " rows");
+            const BoardCells cells = Board(rows);
+            const Optimum plain = PlainSearch(cells);
+            ASSERT_TRUE(plain.solved);
+            for (const SolverLimits& limits : {SolverLimits{}, groupsAtOnce}) {
+                const SolveResult result = SolveLevel(cells, limits);
+                ASSERT_EQ(result.verdict, Verdict::Solved);
+                EXPECT_EQ(std::make_pair(int(result.moves.size()), result.pushes),
+                          std::make_pair(plain.moves, plain.pushes));
+                int pushes = 0;
+                EXPECT_TRUE(Replays(cells, result.moves, pushes));
+            }
+        }
+    }
+}
+
 TEST(Hint, TheTruthAboutThePositionOnTheBoard)
 {
     // Each level played some moves from its start; the hint from there, with
