@@ -2,7 +2,9 @@
 #include "solver/GroupBound.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,34 +86,41 @@ bool GroupBound::Build(const LevelTables& level, const std::atomic<bool>* cancel
 
 bool GroupBound::RegionsApply(const LevelTables& level)
 {
-    return level.boxCount == level.aimCount && Applies(level);
+    return level.boxCount - level.aimCount <= 1 && Applies(level);
 }
 
 std::size_t GroupBound::BytesToAddRegions(const LevelTables& level)
 {
     const std::size_t states = Groups(Count(level, BoxCell)) * Count(level, PlayerCell);
+    const std::size_t stride = level.boxCount == level.aimCount ? 1 + MaxRegions : 2 * LeftOffStride;
     // the tables, and a layer and the next, each up to twice what it holds
-    return states * (1 + MaxRegions + 4 * sizeof(std::uint32_t)) + RegionPadding;
+    return states * (stride + 4 * sizeof(std::uint32_t)) + RegionPadding;
 }
 
 bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* cancel,
                             std::chrono::steady_clock::time_point deadline)
 {
-    if (extra_ != 0 || regions_)
+    if (extra_ > 1 || regions_)
         return false;
-    const std::size_t states = count_ * playerCellOf_.size();
-    std::vector<std::uint8_t> numbers(states * (1 + MaxRegions) + RegionPadding, Never);
+    // With one box beyond the aims, the numbers with all three on aims and
+    // then those with two of the three, LeftOffStride bytes each.
+    const std::size_t states = count_ * playerCellOf_.size(), stride = extra_ == 0 ? 1 + MaxRegions : 2 * LeftOffStride;
+    std::vector<std::uint8_t> numbers(states * stride + RegionPadding, Never);
     for (std::size_t state = 0; state < states; ++state)
-        numbers[state * (1 + MaxRegions)] = table_[state];
+        for (int off = 0; off <= extra_; ++off)
+            numbers[state * stride + std::size_t(off) * LeftOffStride] = table_[state * stride_ + std::size_t(off)];
     table_.swap(numbers);
-    stride_ = 1 + MaxRegions;
+    const std::size_t was = stride_;
+    stride_ = stride;
     SplitIntoRegions();
     for (int region = 0; region < MaxRegions; ++region)
-        if (!Fill(level, 3, std::size_t(1 + region), region, cancel, deadline)) {
-            table_.swap(numbers); // as it was
-            stride_ = 1;
-            return false;
-        }
+        for (int off = 0; off <= extra_; ++off)
+            if (!Fill(level, 3 - off, std::size_t(off) * LeftOffStride + std::size_t(1 + region), region, cancel,
+                      deadline)) {
+                table_.swap(numbers); // as it was
+                stride_ = was;
+                return false;
+            }
     regions_ = true;
     return true;
 }
@@ -173,7 +182,7 @@ std::uint32_t GroupBound::Of(const Position& position) const
     if (extra_ == 0)
         return NoneLeftOff(numbers, boxes.data(), count);
     if (extra_ == 1)
-        return OneLeftOff(numbers, boxes.data(), count);
+        return regions_ ? OneLeftOffWithRegions(numbers, boxes.data(), count) : OneLeftOff(numbers, boxes.data(), count);
     return TwoLeftOff(numbers, boxes.data(), count);
 }
 
@@ -399,6 +408,79 @@ std::uint32_t GroupBound::OneLeftOff(const std::uint8_t* numbers, const int* box
             without = std::max(without, in ? std::uint8_t(0) : looked.numbers[g][0]);
         }
         least = std::min(least, std::max(with, without));
+    }
+    return least;
+}
+
+// With one box beyond the aims and the tables of regions: for the box left
+// off (x), each region's number is the largest over the groups without x
+// with all three on aims, and over those with x with two of three; the
+// splits' sums as with none left off, the least over the boxes. In every
+// region, a box outside some group with that region's largest number with
+// all three gives that number there (and a group's number with two of
+// three is never larger): such a box gives the number with none left off.
+// So only the boxes in every group with a region's largest number, for
+// some region, are looked at one by one.
+std::uint32_t GroupBound::OneLeftOffWithRegions(const std::uint8_t* numbers, const int* boxes, int count) const
+{
+    constexpr std::size_t Stride = 2 * LeftOffStride;
+    constexpr std::size_t MostGroups = std::size_t(MaxBoxesLeftOff) * (MaxBoxesLeftOff - 1) * (MaxBoxesLeftOff - 2) / 6;
+    using Numbers = std::array<std::uint8_t, LeftOffStride>;
+    struct alignas(16) Group {
+        Numbers all, two;
+    };
+    assert(count <= MaxBoxesLeftOff);
+    static thread_local std::array<Group, MostGroups> groups;
+    static thread_local std::array<std::uint32_t, MostGroups> members;
+    auto larger = [](Numbers& a, const Numbers& b) {
+#if defined(__SSE2__)
+        const __m128i m = _mm_max_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(a.data())),
+                                       _mm_load_si128(reinterpret_cast<const __m128i*>(b.data())));
+        _mm_store_si128(reinterpret_cast<__m128i*>(a.data()), m);
+#else
+        for (std::size_t r = 0; r < LeftOffStride; ++r)
+            a[r] = std::max(a[r], b[r]);
+#endif
+    };
+    // Every group's numbers, and the largest with all three on aims.
+    alignas(16) Numbers most{};
+    std::size_t n = 0;
+    for (int k = 2; k < count; ++k)
+        for (int j = 1; j < k; ++j) {
+            const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
+            for (int i = 0; i < j; ++i, ++n) {
+                std::memcpy(&groups[n], row + Stride * std::size_t(boxes[i]), sizeof(Group));
+                members[n] = 1u << i | 1u << j | 1u << k;
+                larger(most, groups[n].all);
+            }
+        }
+    // For each region, the boxes in every group with its largest number.
+    std::array<std::uint32_t, LeftOffStride> inEvery;
+    inEvery.fill((count < 32 ? 1u << count : 0u) - 1);
+    for (std::size_t g = 0; g < n; ++g) {
+        std::uint32_t equal = 0;
+#if defined(__SSE2__)
+        equal = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(groups[g].all.data())),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(most.data())))));
+#else
+        for (std::size_t r = 0; r < LeftOffStride; ++r)
+            equal |= std::uint32_t(groups[g].all[r] == most[r]) << r;
+#endif
+        for (equal &= (1u << (1 + MaxRegions)) - 1; equal != 0; equal &= equal - 1)
+            inEvery[std::size_t(std::countr_zero(equal))] &= members[g];
+    }
+    std::uint32_t looked = 0;
+    for (std::size_t r = 0; r < 1 + MaxRegions; ++r)
+        looked |= inEvery[r];
+    std::uint32_t least = std::popcount(looked) < count ? FromLargest(most.data()) : Never;
+    for (std::uint32_t bits = looked; bits != 0; bits &= bits - 1) {
+        const std::uint32_t box = bits & (~bits + 1);
+        alignas(16) Numbers without{}, with{};
+        for (std::size_t g = 0; g < n; ++g)
+            larger((members[g] & box) != 0 ? with : without, (members[g] & box) != 0 ? groups[g].two : groups[g].all);
+        larger(without, with);
+        least = std::min(least, FromLargest(without.data()));
     }
     return least;
 }

@@ -61,6 +61,16 @@ public:
             more += (std::size_t(e.rank.second) + 1) * 2 * sizeof(std::unique_ptr<Stack>) + sizeof(Stack);
         return more;
     }
+    // Every entry as not counting the bound of groups (QueueEntry::grouped),
+    // so that each is asked it again as it comes out: for a bound grown
+    // stronger while they waited.
+    void ForgetGrouped()
+    {
+        for (Row& row : buckets_)
+            for (std::unique_ptr<Stack>& stack : row)
+                if (stack)
+                    stack->ForEach([](Item& item) { item &= ~(Item(1) << 41); });
+    }
     // Leaves out every entry whose rank is no less than `rank`.
     void DropNoCheaperThan(Rank rank)
     {
@@ -173,6 +183,13 @@ private:
             ++size_;
         }
         const Item& back() const { return chunks_[top_][offset_ - 1]; }
+        template <typename Change>
+        void ForEach(Change change)
+        {
+            for (std::size_t c = 0; c < chunks_.size() && c <= top_; ++c)
+                for (std::size_t i = 0, n = c < top_ ? Capacity(c) : offset_; i < n; ++i)
+                    change(chunks_[c][i]);
+        }
         void pop_back()
         {
             --size_;

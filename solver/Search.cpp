@@ -230,10 +230,14 @@ Search::Next Search::BetweenPositions()
         restart.restartWithGroupBound = true;
         return End(restart);
     }
-    if (mode_.regionsFor && !regionsAsked_ && limits_.regionsAfter > 0 && Counted() >= limits_.regionsAfter) {
+    if (mode_.regionsFor && !regionsAsked_ && limits_.regionsAfter > 0
+        && Counted() >= limits_.regionsAfter * (level_.boxCount > level_.aimCount ? RegionsLaterBeyond : 1)) {
         regionsAsked_ = true;
-        if (Affords(Bytes() + GroupBound::BytesToAddRegions(level_)))
-            mode_.regionsFor->AddRegions(level_, cancel_, started_ + limits_.maxTime);
+        // What waits in the queue is asked the stronger bound again as it
+        // comes out.
+        if (Affords(Bytes() + GroupBound::BytesToAddRegions(level_))
+            && mode_.regionsFor->AddRegions(level_, cancel_, started_ + limits_.maxTime))
+            queue_.ForgetGrouped();
     }
     if (exact_ && nextQuickAt_ > 0 && nodes_.size() >= nextQuickAt_)
         if (RunQuickSearch() == Next::End)

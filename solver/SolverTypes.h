@@ -29,7 +29,7 @@ struct SearchNews {
 enum class Optimise { Moves, Pushes };
 
 struct SolverLimits {
-    std::size_t maxStates = 20'000'000;         // positions stored (searched)
+    std::size_t maxStates = 100'000'000;        // positions stored (searched)
     std::chrono::milliseconds maxTime{120'000}; // wall-clock time
     std::size_t maxMemoryBytes = std::size_t(1) << 30;
     // A search that has searched this many positions starts again with a
@@ -38,7 +38,9 @@ struct SolverLimits {
     std::size_t groupBoundAfter = 10'000;
     // Once the check has searched this many positions, the bound of groups
     // takes the tables of regions too (GroupBound::AddRegions), which take
-    // about a second to make in an open room (0: never).
+    // one to two seconds to make in an open room, twice that with a box
+    // beyond the aims, where they come after three times as many
+    // (RegionsLaterBeyond). 0: never.
     std::size_t regionsAfter = 100'000;
     // Once the queue takes more memory than the positions stored, or the
     // search has stored this many positions, an expansion queues only the

@@ -1049,7 +1049,8 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
 
     // Generated rooms with boxes beyond the aims: the tables of groups
     // still apply (one left off with 14 boxes, two with 11), and their
-    // bound lies above the matching and below the fewest moves.
+    // bound lies above the matching and below the fewest moves; with one
+    // left off, so does that of the tables of regions, above the groups'.
     struct Large {
         const char* name;
         std::vector<std::string> rows;
@@ -1071,6 +1072,10 @@ TEST(Bounds, EachIsNeverAboveTheOptimumAndEqualToItWhereItMustBe)
         ASSERT_TRUE(bounds.groups.has_value());
         EXPECT_GT(*bounds.groups, bounds.matching);
         EXPECT_LE(*bounds.groups, room.fewest);
+        if (bounds.regions) {
+            EXPECT_GT(*bounds.regions, *bounds.groups);
+            EXPECT_LE(*bounds.regions, room.fewest);
+        }
     }
 
     // An open room of 7 boxes, 45 moves at best, 26 of them walking: the
