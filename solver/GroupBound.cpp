@@ -5,6 +5,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,7 +51,7 @@ std::size_t GroupBound::Count(const LevelTables& level, bool (*which)(const Leve
 
 std::size_t GroupBound::Bytes() const
 {
-    return groups_.size() * sizeof(Group) + table_.size();
+    return groups_.size() * sizeof(Group) + table_.size() + (live_ ? live_->Bytes() : 0);
 }
 
 bool GroupBound::Build(const LevelTables& level, const std::atomic<bool>* cancel,
@@ -91,10 +92,13 @@ bool GroupBound::RegionsApply(const LevelTables& level)
 
 std::size_t GroupBound::BytesToAddRegions(const LevelTables& level)
 {
+    if (level.boxCount > level.aimCount) {
+        const LevelTables alike = AsManyBoxesAsAims(level);
+        return BytesToBuild(alike) + BytesToAddRegions(alike);
+    }
     const std::size_t states = Groups(Count(level, BoxCell)) * Count(level, PlayerCell);
-    const std::size_t stride = level.boxCount == level.aimCount ? 1 + MaxRegions : 2 * LeftOffStride;
     // the tables, and a layer and the next, each up to twice what it holds
-    return states * (stride + 4 * sizeof(std::uint32_t)) + RegionPadding;
+    return states * (1 + MaxRegions + 4 * sizeof(std::uint32_t)) + RegionPadding;
 }
 
 bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* cancel,
@@ -102,27 +106,39 @@ bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* c
 {
     if (extra_ > 1 || regions_)
         return false;
-    // With one box beyond the aims, the numbers with all three on aims and
-    // then those with two of the three, LeftOffStride bytes each.
-    const std::size_t states = count_ * playerCellOf_.size(), stride = extra_ == 0 ? 1 + MaxRegions : 2 * LeftOffStride;
-    std::vector<std::uint8_t> numbers(states * stride + RegionPadding, Never);
+    if (extra_ == 1) {
+        // The tables of groups and regions of the level with as many boxes
+        // as aims, whose box cells are the live ones (see OneBeyondWithRegions).
+        const LevelTables alike = AsManyBoxesAsAims(level);
+        auto live = std::make_unique<GroupBound>();
+        if (!live->Build(alike, cancel, deadline) || !live->AddRegions(alike, cancel, deadline))
+            return false;
+        live_ = std::move(live);
+        regions_ = true;
+        return true;
+    }
+    const std::size_t states = count_ * playerCellOf_.size();
+    std::vector<std::uint8_t> numbers(states * (1 + MaxRegions) + RegionPadding, Never);
     for (std::size_t state = 0; state < states; ++state)
-        for (int off = 0; off <= extra_; ++off)
-            numbers[state * stride + std::size_t(off) * LeftOffStride] = table_[state * stride_ + std::size_t(off)];
+        numbers[state * (1 + MaxRegions)] = table_[state];
     table_.swap(numbers);
-    const std::size_t was = stride_;
-    stride_ = stride;
+    stride_ = 1 + MaxRegions;
     SplitIntoRegions();
     for (int region = 0; region < MaxRegions; ++region)
-        for (int off = 0; off <= extra_; ++off)
-            if (!Fill(level, 3 - off, std::size_t(off) * LeftOffStride + std::size_t(1 + region), region, cancel,
-                      deadline)) {
-                table_.swap(numbers); // as it was
-                stride_ = was;
-                return false;
-            }
+        if (!Fill(level, 3, std::size_t(1 + region), region, cancel, deadline)) {
+            table_.swap(numbers); // as it was
+            stride_ = 1;
+            return false;
+        }
     regions_ = true;
     return true;
+}
+
+LevelTables GroupBound::AsManyBoxesAsAims(const LevelTables& level)
+{
+    LevelTables alike = level;
+    alike.boxCount = alike.aimCount;
+    return alike;
 }
 
 namespace {
@@ -181,8 +197,14 @@ std::uint32_t GroupBound::Of(const Position& position) const
     const std::uint8_t* numbers = table_.data() + std::size_t(playerIndex_[std::size_t(PlayerOf(position))]) * count_ * stride_;
     if (extra_ == 0)
         return NoneLeftOff(numbers, boxes.data(), count);
-    if (extra_ == 1)
-        return regions_ ? OneLeftOffWithRegions(numbers, boxes.data(), count) : OneLeftOff(numbers, boxes.data(), count);
+    if (extra_ == 1) {
+        if (!regions_)
+            return OneLeftOff(numbers, boxes.data(), count);
+        // With few boxes, the groups with the box left off (two of three
+        // on aims) weigh against the few without it: both bounds asked.
+        const std::uint32_t regions = live_->OneBeyondWithRegions(position);
+        return count <= FewBoxes ? std::max(regions, OneLeftOff(numbers, boxes.data(), count)) : regions;
+    }
     return TwoLeftOff(numbers, boxes.data(), count);
 }
 
@@ -412,75 +434,112 @@ std::uint32_t GroupBound::OneLeftOff(const std::uint8_t* numbers, const int* box
     return least;
 }
 
-// With one box beyond the aims and the tables of regions: for the box left
-// off (x), each region's number is the largest over the groups without x
-// with all three on aims, and over those with x with two of three; the
-// splits' sums as with none left off, the least over the boxes. In every
-// region, a box outside some group with that region's largest number with
-// all three gives that number there (and a group's number with two of
-// three is never larger): such a box gives the number with none left off.
-// So only the boxes in every group with a region's largest number, for
-// some region, are looked at one by one.
-std::uint32_t GroupBound::OneLeftOffWithRegions(const std::uint8_t* numbers, const int* boxes, int count) const
+// With one box beyond the aims and the tables of regions, asked of the
+// tables of the level with as many boxes as aims (whose box cells are the
+// live ones): one box (x) stays off the aims at the end, so every group of
+// the other boxes ends with all three on aims, and the bound with none left
+// off over the other boxes holds; the least over the boxes. (The groups
+// with x, with two of three on aims, added nothing to it: on 3,275
+// positions of four open rooms, the same bound but on 0.4 % of them, a
+// move more.) A box on a dead cell is x; two mean no solution. In every
+// region, a box outside some group with that region's largest number
+// gives that number there: such a box gives the number with none left
+// off. So only the boxes in every group with a region's largest number,
+// for some region, are looked at one by one.
+std::uint32_t GroupBound::OneBeyondWithRegions(const Position& position) const
 {
-    constexpr std::size_t Stride = 2 * LeftOffStride;
+    assert(extra_ == 0 && regions_);
+    constexpr std::size_t Stride = 1 + MaxRegions;
+    std::array<int, CellCount> boxes;
+    int count = 0, dead = -1;
+    ForEachBox(position, [&](int cell) {
+        if (boxIndex_[std::size_t(cell)] < 0)
+            dead = dead < 0 ? cell : CellCount; // CellCount: two
+        else
+            boxes[std::size_t(count++)] = boxIndex_[std::size_t(cell)];
+    });
+    if (dead == CellCount)
+        return Never;
+    const std::uint8_t* numbers =
+        table_.data() + std::size_t(playerIndex_[std::size_t(PlayerOf(position))]) * count_ * stride_;
+    if (dead >= 0)
+        return NoneLeftOff(numbers, boxes.data(), count);
+    using Numbers = std::array<std::uint8_t, 16>;
     constexpr std::size_t MostGroups = std::size_t(MaxBoxesLeftOff) * (MaxBoxesLeftOff - 1) * (MaxBoxesLeftOff - 2) / 6;
-    using Numbers = std::array<std::uint8_t, LeftOffStride>;
-    struct alignas(16) Group {
-        Numbers all, two;
-    };
     assert(count <= MaxBoxesLeftOff);
-    static thread_local std::array<Group, MostGroups> groups;
+    static thread_local std::array<Numbers, MostGroups> groups;
     static thread_local std::array<std::uint32_t, MostGroups> members;
-    auto larger = [](Numbers& a, const Numbers& b) {
-#if defined(__SSE2__)
-        const __m128i m = _mm_max_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(a.data())),
-                                       _mm_load_si128(reinterpret_cast<const __m128i*>(b.data())));
-        _mm_store_si128(reinterpret_cast<__m128i*>(a.data()), m);
-#else
-        for (std::size_t r = 0; r < LeftOffStride; ++r)
-            a[r] = std::max(a[r], b[r]);
-#endif
-    };
-    // Every group's numbers, and the largest with all three on aims.
-    alignas(16) Numbers most{};
+    // Every group's numbers and their largest.
+    Largest<Stride> largest;
     std::size_t n = 0;
     for (int k = 2; k < count; ++k)
         for (int j = 1; j < k; ++j) {
-            const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[j], boxes[k]));
+            const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[std::size_t(j)], boxes[std::size_t(k)]));
+            for (int i = 0; i < j; ++i)
+                __builtin_prefetch(row + Stride * std::size_t(boxes[std::size_t(i)]));
+        }
+    for (int k = 2; k < count; ++k)
+        for (int j = 1; j < k; ++j) {
+            const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[std::size_t(j)], boxes[std::size_t(k)]));
             for (int i = 0; i < j; ++i, ++n) {
-                std::memcpy(&groups[n], row + Stride * std::size_t(boxes[i]), sizeof(Group));
+                const std::uint8_t* group = row + Stride * std::size_t(boxes[std::size_t(i)]);
+                std::memcpy(groups[n].data(), group, 16); // the table ends in padding for that
                 members[n] = 1u << i | 1u << j | 1u << k;
-                larger(most, groups[n].all);
+                largest.Raise(group);
             }
         }
+    const Numbers most = largest.Done();
     // For each region, the boxes in every group with its largest number.
-    std::array<std::uint32_t, LeftOffStride> inEvery;
-    inEvery.fill((count < 32 ? 1u << count : 0u) - 1);
+    std::array<std::uint32_t, Stride> inEvery;
+    inEvery.fill((1u << count) - 1);
     for (std::size_t g = 0; g < n; ++g) {
         std::uint32_t equal = 0;
 #if defined(__SSE2__)
-        equal = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(
-            _mm_load_si128(reinterpret_cast<const __m128i*>(groups[g].all.data())),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(most.data())))));
+        equal = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[g].data())),
+                                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(most.data())))));
 #else
-        for (std::size_t r = 0; r < LeftOffStride; ++r)
-            equal |= std::uint32_t(groups[g].all[r] == most[r]) << r;
+        for (std::size_t r = 0; r < Stride; ++r)
+            equal |= std::uint32_t(groups[g][r] == most[r]) << r;
 #endif
-        for (equal &= (1u << (1 + MaxRegions)) - 1; equal != 0; equal &= equal - 1)
+        for (equal &= (1u << Stride) - 1; equal != 0; equal &= equal - 1)
             inEvery[std::size_t(std::countr_zero(equal))] &= members[g];
     }
     std::uint32_t looked = 0;
-    for (std::size_t r = 0; r < 1 + MaxRegions; ++r)
+    for (std::size_t r = 0; r < Stride; ++r)
         looked |= inEvery[r];
     std::uint32_t least = std::popcount(looked) < count ? FromLargest(most.data()) : Never;
-    for (std::uint32_t bits = looked; bits != 0; bits &= bits - 1) {
-        const std::uint32_t box = bits & (~bits + 1);
-        alignas(16) Numbers without{}, with{};
+    // The boxes looked at, up to four in one pass over the groups.
+    std::array<int, 32> order;
+    int orderCount = 0;
+    for (std::uint32_t bits = looked; bits != 0; bits &= bits - 1)
+        order[std::size_t(orderCount++)] = std::countr_zero(bits);
+    for (int first = 0; first < orderCount; first += 4) {
+        const int four = std::min(4, orderCount - first);
+        std::array<int, 4> x{};
+        for (int b = 0; b < 4; ++b)
+            x[std::size_t(b)] = order[std::size_t(first + std::min(b, four - 1))];
+        alignas(16) std::array<Numbers, 4> without{};
+#if defined(__SSE2__)
+        __m128i larger[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+        for (std::size_t g = 0; g < n; ++g) {
+            const __m128i numbersOf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[g].data()));
+            for (int b = 0; b < 4; ++b) {
+                // all ones where the group holds the box: left out
+                const __m128i in = _mm_set1_epi32(-int(members[g] >> x[std::size_t(b)] & 1));
+                larger[b] = _mm_max_epu8(larger[b], _mm_andnot_si128(in, numbersOf));
+            }
+        }
+        for (int b = 0; b < 4; ++b)
+            _mm_store_si128(reinterpret_cast<__m128i*>(without[std::size_t(b)].data()), larger[b]);
+#else
         for (std::size_t g = 0; g < n; ++g)
-            larger((members[g] & box) != 0 ? with : without, (members[g] & box) != 0 ? groups[g].two : groups[g].all);
-        larger(without, with);
-        least = std::min(least, FromLargest(without.data()));
+            for (int b = 0; b < 4; ++b)
+                if (!(members[g] >> x[std::size_t(b)] & 1))
+                    for (std::size_t r = 0; r < Stride; ++r)
+                        without[std::size_t(b)][r] = std::max(without[std::size_t(b)][r], groups[g][r]);
+#endif
+        for (int b = 0; b < four; ++b)
+            least = std::min(least, FromLargest(without[std::size_t(b)].data()));
     }
     return least;
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tamblox {
@@ -111,7 +112,8 @@ private:
     std::uint32_t LookAtGroups(const std::uint8_t* numbers, const int* boxes, int count, Looked<Stride>& values,
                                std::uint8_t& bestAll) const;
     std::uint32_t OneLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
-    std::uint32_t OneLeftOffWithRegions(const std::uint8_t* numbers, const int* boxes, int count) const;
+    std::uint32_t OneBeyondWithRegions(const Position& position) const;
+    static LevelTables AsManyBoxesAsAims(const LevelTables& level);
     std::uint32_t TwoLeftOff(const std::uint8_t* numbers, const int* boxes, int count) const;
     // Fills the numbers of the table at `column` of a group's numbers: the
     // fewest moves to `needed` of the three on aims, or with `region` at
@@ -181,10 +183,12 @@ private:
     // a group's numbers for the fourteen regions lie beside its number.
     static constexpr int MaxRegions = 14;
     static constexpr std::size_t RegionPadding = 16 - 1 - MaxRegions; // read beyond the last group
-    // With one box beyond the aims, a group's numbers with all three on
-    // aims (the first and those of the regions), then those with two of
-    // three, each in this many bytes.
-    static constexpr std::size_t LeftOffStride = 16;
+    // With one box beyond the aims, the tables of regions: those of the
+    // level with as many boxes as aims (OneBeyondWithRegions).
+    std::unique_ptr<GroupBound> live_;
+    // Up to this many boxes, the bound with one beyond the aims is also
+    // asked of the groups with the box left off (see Of).
+    static constexpr int FewBoxes = 7;
     bool regions_ = false; // made
     // For each cell, a bit for each region it lies in: 2s and 2s + 1 the
     // halves of split s.
