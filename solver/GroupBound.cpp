@@ -98,7 +98,7 @@ std::size_t GroupBound::BytesToAddRegions(const LevelTables& level)
     }
     const std::size_t states = Groups(Count(level, BoxCell)) * Count(level, PlayerCell);
     // the tables, and a layer and the next, each up to twice what it holds
-    return states * (1 + MaxRegions + 4 * sizeof(std::uint32_t)) + RegionPadding;
+    return states * (WideRegionStride + 4 * sizeof(std::uint32_t));
 }
 
 bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* cancel,
@@ -111,6 +111,7 @@ bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* c
         // as aims, whose box cells are the live ones (see OneBeyondWithRegions).
         const LevelTables alike = AsManyBoxesAsAims(level);
         auto live = std::make_unique<GroupBound>();
+        live->wide_ = true;
         if (!live->Build(alike, cancel, deadline) || !live->AddRegions(alike, cancel, deadline))
             return false;
         live_ = std::move(live);
@@ -118,11 +119,12 @@ bool GroupBound::AddRegions(const LevelTables& level, const std::atomic<bool>* c
         return true;
     }
     const std::size_t states = count_ * playerCellOf_.size();
-    std::vector<std::uint8_t> numbers(states * (1 + MaxRegions) + RegionPadding, Never);
+    const std::size_t stride = wide_ ? WideRegionStride : RegionStride;
+    std::vector<std::uint8_t> numbers(states * stride + (16 - stride), Never);
     for (std::size_t state = 0; state < states; ++state)
-        numbers[state * (1 + MaxRegions)] = table_[state];
+        numbers[state * stride] = table_[state];
     table_.swap(numbers);
-    stride_ = 1 + MaxRegions;
+    stride_ = stride;
     SplitIntoRegions();
     for (int region = 0; region < MaxRegions; ++region)
         if (!Fill(level, 3, std::size_t(1 + region), region, cancel, deadline)) {
@@ -286,13 +288,15 @@ std::uint32_t GroupBound::NoneLeftOff(const std::uint8_t* numbers, const int* bo
             }
         return FromLargest(most.Done().data());
     };
-    return regions_ ? look(StrideOf<1 + MaxRegions>{}) : look(StrideOf<1>{});
+    if (!regions_)
+        return look(StrideOf<1>{});
+    return wide_ ? look(StrideOf<WideRegionStride>{}) : look(StrideOf<RegionStride>{});
 }
 
 void GroupBound::OthersOf(const Position& position, int leftOut, int player, std::uint32_t enough,
                           Others& others) const
 {
-    assert(extra_ == 0);
+    assert(extra_ == 0 && !wide_);
     others.count = 0;
     others.partly = false;
     bool anyOff = false;
@@ -326,7 +330,7 @@ void GroupBound::OthersOf(const Position& position, int leftOut, int player, std
         }
         others.most = most.Done();
     };
-    regions_ ? look(StrideOf<1 + MaxRegions>{}) : look(StrideOf<1>{});
+    regions_ ? look(StrideOf<RegionStride>{}) : look(StrideOf<1>{});
 }
 
 std::uint32_t GroupBound::AfterPush(const Others& others, int to) const
@@ -362,7 +366,7 @@ std::uint32_t GroupBound::AfterPush(const Others& others, int to) const
         }
         return FromLargest(most.Done().data());
     };
-    return regions_ ? look(StrideOf<1 + MaxRegions>{}) : look(StrideOf<1>{});
+    return regions_ ? look(StrideOf<RegionStride>{}) : look(StrideOf<1>{});
 }
 
 // One look at the numbers of every group of a position's boxes, with
@@ -448,8 +452,8 @@ std::uint32_t GroupBound::OneLeftOff(const std::uint8_t* numbers, const int* box
 // for some region, are looked at one by one.
 std::uint32_t GroupBound::OneBeyondWithRegions(const Position& position) const
 {
-    assert(extra_ == 0 && regions_);
-    constexpr std::size_t Stride = 1 + MaxRegions;
+    assert(extra_ == 0 && regions_ && wide_);
+    constexpr std::size_t Stride = WideRegionStride, Read = 1 + MaxRegions; // bytes a group holds, and those it uses
     std::array<int, CellCount> boxes;
     int count = 0, dead = -1;
     ForEachBox(position, [&](int cell) {
@@ -483,7 +487,7 @@ std::uint32_t GroupBound::OneBeyondWithRegions(const Position& position) const
             const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[std::size_t(j)], boxes[std::size_t(k)]));
             for (int i = 0; i < j; ++i, ++n) {
                 const std::uint8_t* group = row + Stride * std::size_t(boxes[std::size_t(i)]);
-                std::memcpy(groups[n].data(), group, 16); // the table ends in padding for that
+                std::memcpy(groups[n].data(), group, Stride);
                 members[n] = 1u << i | 1u << j | 1u << k;
                 largest.Raise(group);
             }
@@ -498,48 +502,60 @@ std::uint32_t GroupBound::OneBeyondWithRegions(const Position& position) const
         equal = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[g].data())),
                                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(most.data())))));
 #else
-        for (std::size_t r = 0; r < Stride; ++r)
+        for (std::size_t r = 0; r < Read; ++r)
             equal |= std::uint32_t(groups[g][r] == most[r]) << r;
 #endif
-        for (equal &= (1u << Stride) - 1; equal != 0; equal &= equal - 1)
+        for (equal &= (1u << Read) - 1; equal != 0; equal &= equal - 1)
             inEvery[std::size_t(std::countr_zero(equal))] &= members[g];
     }
     std::uint32_t looked = 0;
-    for (std::size_t r = 0; r < Stride; ++r)
+    for (std::size_t r = 0; r < Read; ++r)
         looked |= inEvery[r];
     std::uint32_t least = std::popcount(looked) < count ? FromLargest(most.data()) : Never;
-    // The boxes looked at, up to four in one pass over the groups.
-    std::array<int, 32> order;
-    int orderCount = 0;
-    for (std::uint32_t bits = looked; bits != 0; bits &= bits - 1)
-        order[std::size_t(orderCount++)] = std::countr_zero(bits);
-    for (int first = 0; first < orderCount; first += 4) {
-        const int four = std::min(4, orderCount - first);
-        std::array<int, 4> x{};
-        for (int b = 0; b < 4; ++b)
-            x[std::size_t(b)] = order[std::size_t(first + std::min(b, four - 1))];
-        alignas(16) std::array<Numbers, 4> without{};
+    // Each box looked at: the largest over the groups without it, read
+    // straight from where they lie. The groups are in the order of their
+    // boxes (i < j < k): those of the pair j, k lie from C(k, 3) + C(j, 2)
+    // on, one for each i below j.
+    for (std::uint32_t bits = looked; bits != 0; bits &= bits - 1) {
+        const int x = std::countr_zero(bits);
+        alignas(16) Numbers without{};
 #if defined(__SSE2__)
-        __m128i larger[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
-        for (std::size_t g = 0; g < n; ++g) {
-            const __m128i numbersOf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[g].data()));
-            for (int b = 0; b < 4; ++b) {
-                // all ones where the group holds the box: left out
-                const __m128i in = _mm_set1_epi32(-int(members[g] >> x[std::size_t(b)] & 1));
-                larger[b] = _mm_max_epu8(larger[b], _mm_andnot_si128(in, numbersOf));
+        __m128i larger = _mm_setzero_si128(), also = _mm_setzero_si128();
+        auto raise = [&](const Numbers* from, int end) {
+            int i = 0;
+            for (; i + 1 < end; i += 2) {
+                larger = _mm_max_epu8(larger, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[i].data())));
+                also = _mm_max_epu8(also, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[i + 1].data())));
+            }
+            if (i < end)
+                larger = _mm_max_epu8(larger, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[i].data())));
+        };
+#else
+        auto raise = [&](const Numbers* from, int end) {
+            for (int i = 0; i < end; ++i)
+                for (std::size_t r = 0; r < Read; ++r)
+                    without[r] = std::max(without[r], from[i][r]);
+        };
+#endif
+        for (int k = 2; k < count; ++k) {
+            if (k == x)
+                continue;
+            for (int j = 1; j < k; ++j) {
+                if (j == x)
+                    continue;
+                const Numbers* pair = groups.data() + (k * (k - 1) * (k - 2) / 6 + j * (j - 1) / 2);
+                if (x < j) {
+                    raise(pair, x);
+                    raise(pair + x + 1, j - x - 1);
+                } else {
+                    raise(pair, j);
+                }
             }
         }
-        for (int b = 0; b < 4; ++b)
-            _mm_store_si128(reinterpret_cast<__m128i*>(without[std::size_t(b)].data()), larger[b]);
-#else
-        for (std::size_t g = 0; g < n; ++g)
-            for (int b = 0; b < 4; ++b)
-                if (!(members[g] >> x[std::size_t(b)] & 1))
-                    for (std::size_t r = 0; r < Stride; ++r)
-                        without[std::size_t(b)][r] = std::max(without[std::size_t(b)][r], groups[g][r]);
+#if defined(__SSE2__)
+        _mm_store_si128(reinterpret_cast<__m128i*>(without.data()), _mm_max_epu8(larger, also));
 #endif
-        for (int b = 0; b < four; ++b)
-            least = std::min(least, FromLargest(without[std::size_t(b)].data()));
+        least = std::min(least, FromLargest(without.data()));
     }
     return least;
 }

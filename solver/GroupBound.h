@@ -182,7 +182,18 @@ private:
     // difference at a third and two thirds and the sum at a third of them;
     // a group's numbers for the fourteen regions lie beside its number.
     static constexpr int MaxRegions = 14;
-    static constexpr std::size_t RegionPadding = 16 - 1 - MaxRegions; // read beyond the last group
+    // A group's numbers with the regions' lie in this many bytes, read
+    // sixteen at once (the table ends in a byte of padding for that).
+    // In the tables for one box beyond the aims (live_), a byte of padding
+    // beside each (WideRegionStride): no group lies across two lines of
+    // the cache (with fifteen, one in four did), where each position reads
+    // every group of its boxes: an open room of 14 boxes for 13 aims, 10 %
+    // less time. Where no box is beyond the aims, the fifteen bytes took 4 %
+    // less time than sixteen (the groups read are the others' of a box, once
+    // for all its pushes).
+    static constexpr std::size_t RegionStride = 1 + MaxRegions;
+    static constexpr std::size_t WideRegionStride = 16;
+    bool wide_ = false; // the regions in WideRegionStride
     // With one box beyond the aims, the tables of regions: those of the
     // level with as many boxes as aims (OneBeyondWithRegions).
     std::unique_ptr<GroupBound> live_;
