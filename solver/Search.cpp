@@ -83,6 +83,12 @@ SearchEnd Search::Run()
         const Cost cost = CostOf(entry);
         const Position position = PositionOf(entry);
         if (!entry.grouped) {
+            // Where the position is stored as cheaply already (or is
+            // needless), it would be left out as it comes out again: the
+            // bound of groups, which costs far more, is not asked.
+            const Seen seen = LookUp(position, cost);
+            if (seen.found != NoNode ? !Cheaper(cost, nodes_.CostAt(seen.found)) : seen.needless)
+                continue;
             if (WithGroupBound(entry, cost, position) == Next::End)
                 return end_;
             continue;
@@ -95,7 +101,8 @@ SearchEnd Search::Run()
             floor_ = 0;
             const bool partly = exact_
                                 && (nodes_.size() >= limits_.partlyAfter
-                                    || queue_.Bytes() > nodes_.Bytes() + placings_.Bytes());
+                                    || (queue_.Bytes() > nodes_.Bytes() + placings_.Bytes()
+                                        && Bytes() > limits_.maxMemoryBytes / PartlyFrom));
             ceiling_ = partly ? entry.rank.first + limits_.partlyWindow : NoRank;
             groupsFirst_ = groupsFirst_ || (partly && PastGroupsFirstAbove());
             next = Expand(at, position, cost, entry.pushEstimate);

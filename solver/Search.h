@@ -269,7 +269,9 @@ private:
     // part of the search: in open rooms it holds five times the memory of
     // the positions stored, in walled rooms a fifth, where expanding
     // partly took a quarter more time and saved nothing. (Also from
-    // SolverLimits::partlyAfter positions on.)
+    // SolverLimits::partlyAfter positions on.) Not before the search takes
+    // an eighth of its memory (PartlyFrom): until then, memory is no matter.
+    static constexpr std::size_t PartlyFrom = 8;
     static constexpr std::uint32_t NoRank = 0xFFFFFFFFu;
     static constexpr std::uint32_t UnknownEstimate = 0xFFFFFFFFu;
     std::uint32_t floor_ = 0, ceiling_ = NoRank, deferred_ = NoRank;
