@@ -42,7 +42,7 @@ double Percentile(std::vector<double> v, double p)
 void RunKind(RoomKind kind, const char* name, int count, std::uint32_t seed, const SolverLimits& limits)
 {
     std::vector<double> times, firstFound, firstRatio;
-    std::size_t solved = 0, found = 0, unsolvable = 0, gaveUp = 0, states = 0, peakBytes = 0, largestStates = 0;
+    std::size_t solved = 0, movesProved = 0, found = 0, unsolvable = 0, gaveUp = 0, states = 0, peakBytes = 0, largestStates = 0;
     double seconds = 0, bytesPerState = 0;
     // The same set as the levelgen tool makes.
     auto settingsOf = [kind](int index, std::uint32_t at) { return SetLevel(kind, index, at); };
@@ -51,6 +51,8 @@ void RunKind(RoomKind kind, const char* name, int count, std::uint32_t seed, con
         const SolveResult r = SolveLevel(level.cells, limits);
         solved += r.verdict == Verdict::Solved;
         found += r.verdict == Verdict::Solvable;
+        // stopped with the fewest moves proved, not the fewest pushes among them
+        movesProved += r.verdict == Verdict::Solvable && r.atMost > 0 && r.atLeast >= r.atMost;
         unsolvable += r.verdict == Verdict::NoSolution;
         gaveUp += r.verdict == Verdict::GaveUp;
         times.push_back(r.seconds * 1000);
@@ -76,12 +78,12 @@ void RunKind(RoomKind kind, const char* name, int count, std::uint32_t seed, con
     });
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s: %d levels: %zu solved, %zu with a solution not proved the fewest, %zu without solution, %zu gave "
-                "up; per level: median %.1f ms, 95th "
+    std::printf("%s: %d levels: %zu solved, %zu with a solution not proved the fewest (of them %zu with the fewest "
+                "moves proved), %zu without solution, %zu gave up; per level: median %.1f ms, 95th "
                 "percentile %.1f ms, slowest %.1f ms; %.0f positions a second; the largest search %.1f MB for %zu "
                 "positions; at most %.0f bytes a position (searches of 100000 positions or more); process peak "
                 "%.1f MB\n",
-                name, count, solved, found, unsolvable, gaveUp, Percentile(times, 0.5), Percentile(times, 0.95),
+                name, count, solved, found, movesProved, unsolvable, gaveUp, Percentile(times, 0.5), Percentile(times, 0.95),
                 times.empty() ? 0 : *std::max_element(times.begin(), times.end()),
                 seconds > 0 ? double(states) / seconds : 0, double(peakBytes) / (1 << 20), largestStates,
                 bytesPerState, double(usage.ru_maxrss) / 1024);

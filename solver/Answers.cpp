@@ -39,6 +39,21 @@ std::string SecondsText(std::chrono::milliseconds time)
 // What the bounds are of: "moves", or "pushes" where those were optimised.
 const char* MeasureWord(const SolveResult& result) { return result.optimised == Optimise::Pushes ? "pushes" : "moves"; }
 
+// What the bounds are not of: the measure the fewest are taken of among those.
+const char* OtherWord(const SolveResult& result) { return result.optimised == Optimise::Pushes ? "moves" : "pushes"; }
+
+// Whether the search's bound from below reached the best solution it found
+// (with fewer of the other measure still possible).
+bool FewestProved(const SolveResult& result) { return result.atMost > 0 && result.atLeast >= result.atMost; }
+
+// "52 moves (20 pushes)", or "12 pushes (55 moves)" where pushes were optimised.
+std::string Measured(const SolveResult& result)
+{
+    const std::string moves = Plural(int(result.moves.size()), "move", "moves");
+    const std::string pushes = Plural(result.pushes, "push", "pushes");
+    return result.optimised == Optimise::Pushes ? pushes + " (" + moves + ")" : moves + " (" + pushes + ")";
+}
+
 // "a solution of 62 moves (20 pushes) was found", of a solution not proved
 // the cheapest.
 std::string SolutionFound(const SolveResult& result)
@@ -102,10 +117,15 @@ std::string VerdictText(const SolveResult& result)
         return text + Note(result);
     }
     case Verdict::Solvable: {
-        std::string text = "Solvable: " + SolutionFound(result) + "; the fewest " + MeasureWord(result)
-                           + " are not proved: at least " + std::to_string(result.atLeast) + ", at most "
-                           + std::to_string(result.atMost) + " (the search stopped after "
-                           + GroupedDigits(result.states) + " states";
+        // The bound from below reached the solution found: the fewest of the
+        // measure are proved, what it is the fewest in among those is not.
+        std::string text = FewestProved(result)
+                               ? "Solvable in " + Measured(result) + "; no solution has fewer " + MeasureWord(result)
+                                     + ", but one of as many with fewer " + OtherWord(result) + " is not ruled out"
+                               : "Solvable: " + SolutionFound(result) + "; the fewest " + MeasureWord(result)
+                                     + " are not proved: at least " + std::to_string(result.atLeast) + ", at most "
+                                     + std::to_string(result.atMost);
+        text += " (the search stopped after " + GroupedDigits(result.states) + " states";
         if (!result.limit.empty())
             text += " at " + result.limit;
         return text + ")." + Note(result);
@@ -124,7 +144,9 @@ std::string VerdictText(const SolveResult& result)
     }
     case Verdict::Cancelled: {
         std::string text = "The check was cancelled after " + GroupedDigits(result.states) + " states";
-        if (!result.moves.empty())
+        if (!result.moves.empty() && FewestProved(result))
+            text += "; " + SolutionFound(result) + ", and no solution has fewer " + MeasureWord(result);
+        else if (!result.moves.empty())
             text += "; " + SolutionFound(result) + ", the fewest " + MeasureWord(result) + " not proved: at least "
                     + std::to_string(result.atLeast) + ", at most " + std::to_string(result.atMost);
         return text + ".";

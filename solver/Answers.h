@@ -15,7 +15,10 @@ namespace tamblox {
 // but not proved the cheapest: "Solvable: a solution of 62 moves (20
 // pushes) was found; the fewest moves are not proved: at least 46, at most
 // 62 (the search stopped after 15,800,000 states at the memory limit of
-// 1024 MB)."
+// 1024 MB)."; where the bound from below came to that solution before
+// the proof of the fewest pushes among those: "Solvable in 52 moves (20
+// pushes); no solution has fewer moves, but one of as many with fewer
+// pushes is not ruled out (the search stopped after ...)."
 // Optimised for pushes: "Solvable in 12 pushes (55 moves).", "... at least
 // 11 pushes ...".
 std::string VerdictText(const SolveResult& result);

@@ -417,6 +417,29 @@ TEST(Solver, VerdictTexts)
     EXPECT_EQ(VerdictText(r), "No solution exists.");
     r.problem = "the level has 2 player cells: the game starts from the last one";
     EXPECT_EQ(VerdictText(r), "No solution exists. The level has 2 player cells: the game starts from the last one.");
+
+    // Stopped where the bound from below had come to the solution found:
+    // the fewest moves are proved, not the fewest pushes among them.
+    r = {};
+    r.moves.assign(52, dirUp);
+    r.pushes = 20;
+    r.atLeast = r.atMost = 52;
+    r.states = 34188807;
+    r.limit = "the time limit of 120 s";
+    r.verdict = Verdict::Solvable;
+    EXPECT_EQ(VerdictText(r), "Solvable in 52 moves (20 pushes); no solution has fewer moves, but one of as many with "
+                              "fewer pushes is not ruled out (the search stopped after 34,188,807 states at the time "
+                              "limit of 120 s).");
+    r.verdict = Verdict::Cancelled;
+    EXPECT_EQ(VerdictText(r), "The check was cancelled after 34,188,807 states; a solution of 52 moves (20 pushes) was "
+                              "found, and no solution has fewer moves.");
+    r.verdict = Verdict::Solvable;
+    r.optimised = Optimise::Pushes;
+    r.atLeast = r.atMost = 20;
+    EXPECT_EQ(VerdictText(r).substr(0, 93), "Solvable in 20 pushes (52 moves); no solution has fewer pushes, but one "
+                                            "of as many with fewer");
+    r.atLeast = 19;
+    EXPECT_EQ(VerdictText(r).substr(0, 73), "Solvable: a solution of 52 moves (20 pushes) was found; the fewest pushes");
 }
 
 // ---- the command line ---------------------------------------------------------------
