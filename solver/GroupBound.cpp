@@ -445,15 +445,14 @@ std::uint32_t GroupBound::OneLeftOff(const std::uint8_t* numbers, const int* box
 // off over the other boxes holds; the least over the boxes. (The groups
 // with x, with two of three on aims, added nothing to it: on 3,275
 // positions of four open rooms, the same bound but on 0.4 % of them, a
-// move more.) A box on a dead cell is x; two mean no solution. In every
-// region, a box outside some group with that region's largest number
-// gives that number there: such a box gives the number with none left
-// off. So only the boxes in every group with a region's largest number,
-// for some region, are looked at one by one.
+// move more.) A box on a dead cell is x; two mean no solution. (Looking
+// only at the boxes in every group with some region's largest number, as
+// the others give the number with none left off, took as long.)
 std::uint32_t GroupBound::OneBeyondWithRegions(const Position& position) const
 {
     assert(extra_ == 0 && regions_ && wide_);
-    constexpr std::size_t Stride = WideRegionStride, Read = 1 + MaxRegions; // bytes a group holds, and those it uses
+    constexpr std::size_t Stride = WideRegionStride;
+    [[maybe_unused]] constexpr std::size_t Read = 1 + MaxRegions; // the bytes of a group that count
     std::array<int, CellCount> boxes;
     int count = 0, dead = -1;
     ForEachBox(position, [&](int cell) {
@@ -471,84 +470,83 @@ std::uint32_t GroupBound::OneBeyondWithRegions(const Position& position) const
     using Numbers = std::array<std::uint8_t, 16>;
     constexpr std::size_t MostGroups = std::size_t(MaxBoxesLeftOff) * (MaxBoxesLeftOff - 1) * (MaxBoxesLeftOff - 2) / 6;
     assert(count <= MaxBoxesLeftOff);
-    static thread_local std::array<Numbers, MostGroups> groups;
-    static thread_local std::array<std::uint32_t, MostGroups> members;
-    // Every group's numbers and their largest.
-    Largest<Stride> largest;
-    std::size_t n = 0;
+    // The groups are in the order of their boxes (i < j < k): those of the
+    // pair j, k lie from C(k, 3) + C(j, 2) on, one for each i below j. Each
+    // such row's largest from its start to each group (before) and from
+    // each to its end (after) are kept, so that for a box x below j the
+    // groups of the row without it are the row's before x and after x, and
+    // for a box above j the whole row.
+    static thread_local std::array<Numbers, MostGroups> groups, before, after;
     for (int k = 2; k < count; ++k)
         for (int j = 1; j < k; ++j) {
             const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[std::size_t(j)], boxes[std::size_t(k)]));
             for (int i = 0; i < j; ++i)
                 __builtin_prefetch(row + Stride * std::size_t(boxes[std::size_t(i)]));
         }
+#if defined(__SSE2__)
+    auto load = [](const Numbers& numbers) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers.data())); };
+    auto store = [](Numbers& numbers, __m128i value) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(numbers.data()), value);
+    };
+#endif
     for (int k = 2; k < count; ++k)
         for (int j = 1; j < k; ++j) {
-            const std::uint8_t* row = numbers + Stride * std::size_t(Above(boxes[std::size_t(j)], boxes[std::size_t(k)]));
-            for (int i = 0; i < j; ++i, ++n) {
-                const std::uint8_t* group = row + Stride * std::size_t(boxes[std::size_t(i)]);
-                std::memcpy(groups[n].data(), group, Stride);
-                members[n] = 1u << i | 1u << j | 1u << k;
-                largest.Raise(group);
-            }
-        }
-    const Numbers most = largest.Done();
-    // For each region, the boxes in every group with its largest number.
-    std::array<std::uint32_t, Stride> inEvery;
-    inEvery.fill((1u << count) - 1);
-    for (std::size_t g = 0; g < n; ++g) {
-        std::uint32_t equal = 0;
+            const std::uint8_t* numbersOf = numbers + Stride * std::size_t(Above(boxes[std::size_t(j)], boxes[std::size_t(k)]));
+            const std::size_t row = std::size_t(k * (k - 1) * (k - 2) / 6 + j * (j - 1) / 2);
 #if defined(__SSE2__)
-        equal = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(groups[g].data())),
-                                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(most.data())))));
+            __m128i up = _mm_setzero_si128(), down = _mm_setzero_si128();
+            for (int i = 0; i < j; ++i) {
+                const __m128i group =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbersOf + Stride * std::size_t(boxes[std::size_t(i)])));
+                store(groups[row + std::size_t(i)], group);
+                up = _mm_max_epu8(up, group);
+                store(before[row + std::size_t(i)], up);
+            }
+            for (int i = j - 1; i >= 0; --i) {
+                down = _mm_max_epu8(down, load(groups[row + std::size_t(i)]));
+                store(after[row + std::size_t(i)], down);
+            }
 #else
-        for (std::size_t r = 0; r < Read; ++r)
-            equal |= std::uint32_t(groups[g][r] == most[r]) << r;
+            Numbers up{}, down{};
+            for (int i = 0; i < j; ++i) {
+                std::memcpy(groups[row + std::size_t(i)].data(), numbersOf + Stride * std::size_t(boxes[std::size_t(i)]), Stride);
+                for (std::size_t r = 0; r < Read; ++r)
+                    up[r] = std::max(up[r], groups[row + std::size_t(i)][r]);
+                before[row + std::size_t(i)] = up;
+            }
+            for (int i = j - 1; i >= 0; --i) {
+                for (std::size_t r = 0; r < Read; ++r)
+                    down[r] = std::max(down[r], groups[row + std::size_t(i)][r]);
+                after[row + std::size_t(i)] = down;
+            }
 #endif
-        for (equal &= (1u << Read) - 1; equal != 0; equal &= equal - 1)
-            inEvery[std::size_t(std::countr_zero(equal))] &= members[g];
-    }
-    std::uint32_t looked = 0;
-    for (std::size_t r = 0; r < Read; ++r)
-        looked |= inEvery[r];
-    std::uint32_t least = std::popcount(looked) < count ? FromLargest(most.data()) : Never;
-    // Each box looked at: the largest over the groups without it, read
-    // straight from where they lie. The groups are in the order of their
-    // boxes (i < j < k): those of the pair j, k lie from C(k, 3) + C(j, 2)
-    // on, one for each i below j.
-    for (std::uint32_t bits = looked; bits != 0; bits &= bits - 1) {
-        const int x = std::countr_zero(bits);
+        }
+    std::uint32_t least = Never;
+    for (int x = 0; x < count; ++x) {
         alignas(16) Numbers without{};
 #if defined(__SSE2__)
         __m128i larger = _mm_setzero_si128(), also = _mm_setzero_si128();
-        auto raise = [&](const Numbers* from, int end) {
-            int i = 0;
-            for (; i + 1 < end; i += 2) {
-                larger = _mm_max_epu8(larger, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[i].data())));
-                also = _mm_max_epu8(also, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[i + 1].data())));
-            }
-            if (i < end)
-                larger = _mm_max_epu8(larger, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[i].data())));
-        };
+        auto raise = [&](const Numbers& numbers) { larger = _mm_max_epu8(larger, load(numbers)); };
+        auto raiseAlso = [&](const Numbers& numbers) { also = _mm_max_epu8(also, load(numbers)); };
 #else
-        auto raise = [&](const Numbers* from, int end) {
-            for (int i = 0; i < end; ++i)
-                for (std::size_t r = 0; r < Read; ++r)
-                    without[r] = std::max(without[r], from[i][r]);
+        auto raise = [&](const Numbers& numbers) {
+            for (std::size_t r = 0; r < Read; ++r)
+                without[r] = std::max(without[r], numbers[r]);
         };
+        auto raiseAlso = raise;
 #endif
         for (int k = 2; k < count; ++k) {
             if (k == x)
                 continue;
             for (int j = 1; j < k; ++j) {
-                if (j == x)
-                    continue;
-                const Numbers* pair = groups.data() + (k * (k - 1) * (k - 2) / 6 + j * (j - 1) / 2);
-                if (x < j) {
-                    raise(pair, x);
-                    raise(pair + x + 1, j - x - 1);
-                } else {
-                    raise(pair, j);
+                const std::size_t row = std::size_t(k * (k - 1) * (k - 2) / 6 + j * (j - 1) / 2);
+                if (x > j) {
+                    raise(before[row + std::size_t(j - 1)]);
+                } else if (x < j) {
+                    if (x > 0)
+                        raise(before[row + std::size_t(x - 1)]);
+                    if (x + 1 < j)
+                        raiseAlso(after[row + std::size_t(x + 1)]);
                 }
             }
         }
