@@ -187,8 +187,8 @@ private:
     // In the tables for one box beyond the aims (live_), a byte of padding
     // beside each (WideRegionStride): no group lies across two lines of
     // the cache (with fifteen, one in four did), where each position reads
-    // every group of its boxes: an open room of 14 boxes for 13 aims, 10 %
-    // less time. Where no box is beyond the aims, the fifteen bytes took 4 %
+    // every group of its boxes: an open room of 14 boxes for 13 aims, 3 to
+    // 10 % less time. Where no box is beyond the aims, the fifteen bytes took 4 %
     // less time than sixteen (the groups read are the others' of a box, once
     // for all its pushes).
     static constexpr std::size_t RegionStride = 1 + MaxRegions;

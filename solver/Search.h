@@ -57,13 +57,13 @@ struct SearchMode {
 };
 
 // With a box beyond the aims, the tables of regions are added after this
-// many times SolverLimits::regionsAfter positions: they take twice as long
-// to make there (two tables a region) and a position several times as long
-// to ask. Walled rooms of the benchmark with such a box, proved in 130,000
-// and 300,000 positions: 1.9 and 3.5 s without them, 3.8 and 4.9 s with
-// them after 100,000; an open room of 13 boxes for 12 aims proved in
-// 688,347 positions (61 s) with them after 300,000, in 669,122 (57 s)
-// after 100,000, and not within 120 s without them.
+// many times SolverLimits::regionsAfter positions: a position there takes
+// several times as long to ask. Walled rooms of the benchmark with such a
+// box, proved in 130,000 and 300,000 positions: 1.9 and 3.5 s without them,
+// 3.8 and 4.9 s with them after 100,000 (tables made another way then). With
+// today's (those of the level with as many boxes as aims), open rooms of
+// 14, 13 and 11 boxes for one fewer aims were proved in about as many
+// positions and within 4 % of the time after 100,000 as after 300,000.
 inline constexpr std::size_t RegionsLaterBeyond = 3;
 
 inline constexpr std::uint32_t QuickWeight = 3;

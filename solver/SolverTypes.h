@@ -38,9 +38,10 @@ struct SolverLimits {
     std::size_t groupBoundAfter = 10'000;
     // Once the check has searched this many positions, the bound of groups
     // takes the tables of regions too (GroupBound::AddRegions), which take
-    // one to two seconds to make in an open room, twice that with a box
-    // beyond the aims, where they come after three times as many
-    // (RegionsLaterBeyond). 0: never.
+    // one to two seconds to make in an open room (with a box beyond the
+    // aims, those of the level with as many boxes as aims), where a box is
+    // beyond the aims after three times as many (RegionsLaterBeyond).
+    // 0: never.
     std::size_t regionsAfter = 100'000;
     // Once the queue takes more memory than the positions stored, or the
     // search has stored this many positions, an expansion queues only the
