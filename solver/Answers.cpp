@@ -109,13 +109,8 @@ std::string VerdictText(const SolveResult& byMoves, const SolveResult& byPushes)
 std::string VerdictText(const SolveResult& result)
 {
     switch (result.verdict) {
-    case Verdict::Solved: {
-        const std::string moves = Plural(int(result.moves.size()), "move", "moves");
-        const std::string pushes = Plural(result.pushes, "push", "pushes");
-        std::string text = result.optimised == Optimise::Pushes ? "Solvable in " + pushes + " (" + moves + ")."
-                                                                : "Solvable in " + moves + " (" + pushes + ").";
-        return text + Note(result);
-    }
+    case Verdict::Solved:
+        return "Solvable in " + Measured(result) + "." + Note(result);
     case Verdict::Solvable: {
         // The bound from below reached the solution found: the fewest of the
         // measure are proved, what it is the fewest in among those is not.

@@ -470,8 +470,9 @@ std::uint32_t GroupBound::OneBeyondWithRegions(const Position& position) const
     using Numbers = std::array<std::uint8_t, 16>;
     constexpr std::size_t MostGroups = std::size_t(MaxBoxesLeftOff) * (MaxBoxesLeftOff - 1) * (MaxBoxesLeftOff - 2) / 6;
     assert(count <= MaxBoxesLeftOff);
-    // The groups are in the order of their boxes (i < j < k): those of the
-    // pair j, k lie from C(k, 3) + C(j, 2) on, one for each i below j. Each
+    // The groups are in the order of their boxes (i < j < k), numbered as
+    // the table numbers its groups: those of the pair j, k lie from
+    // Above(j, k) on, one for each i below j. Each
     // such row's largest from its start to each group (before) and from
     // each to its end (after) are kept, so that for a box x below j the
     // groups of the row without it are the row's before x and after x, and
@@ -492,7 +493,7 @@ std::uint32_t GroupBound::OneBeyondWithRegions(const Position& position) const
     for (int k = 2; k < count; ++k)
         for (int j = 1; j < k; ++j) {
             const std::uint8_t* numbersOf = numbers + Stride * std::size_t(Above(boxes[std::size_t(j)], boxes[std::size_t(k)]));
-            const std::size_t row = std::size_t(k * (k - 1) * (k - 2) / 6 + j * (j - 1) / 2);
+            const std::size_t row = Above(j, k);
 #if defined(__SSE2__)
             __m128i up = _mm_setzero_si128(), down = _mm_setzero_si128();
             for (int i = 0; i < j; ++i) {
@@ -539,7 +540,7 @@ std::uint32_t GroupBound::OneBeyondWithRegions(const Position& position) const
             if (k == x)
                 continue;
             for (int j = 1; j < k; ++j) {
-                const std::size_t row = std::size_t(k * (k - 1) * (k - 2) / 6 + j * (j - 1) / 2);
+                const std::size_t row = Above(j, k);
                 if (x > j) {
                     raise(before[row + std::size_t(j - 1)]);
                 } else if (x < j) {

@@ -120,7 +120,7 @@ private:
     // least 0, the fewest moves onto the cells of that region.
     bool Fill(const LevelTables& level, int needed, std::size_t column, int region, const std::atomic<bool>* cancel,
               std::chrono::steady_clock::time_point deadline);
-    // The player's cells split into regions, five ways (regionsOf_).
+    // The player's cells split into regions, seven ways (Splits, regionsOf_).
     void SplitIntoRegions();
     // With no box beyond the aims: the largest number over the groups, and
     // over each split into regions the sum of each region's largest.
@@ -176,7 +176,8 @@ private:
     // walking between groups, where the largest of one group alone counts
     // that group's. A move counts in one region of a split, so the sum
     // changes by at most one a move, as the largest does. Made where no box
-    // is beyond the aims, for seven splits in halves (Splits): by columns,
+    // is beyond the aims (with one, for the level with as many boxes as aims:
+    // live_), for seven splits in halves (Splits): by columns,
     // by rows, by the sum of a cell's column and row and by their
     // difference, each at the middle of the player's cells, and by the
     // difference at a third and two thirds and the sum at a third of them;

@@ -69,7 +69,7 @@ public:
         for (Row& row : buckets_)
             for (std::unique_ptr<Stack>& stack : row)
                 if (stack)
-                    stack->ForEach([](Item& item) { item &= ~(Item(1) << 41); });
+                    stack->ForEach([](Item& item) { item &= ~(Item(1) << GroupedShift); });
     }
     // Leaves out every entry whose rank is no less than `rank`.
     void DropNoCheaperThan(Rank rank)
@@ -141,9 +141,10 @@ private:
     // then the stand (7 bits), the direction (2), grouped (1), the push
     // estimate (13) and the extra (9).
     using Item = std::uint64_t;
+    static constexpr int GroupedShift = 41;
     static Item Pack(const QueueEntry& e)
     {
-        return Item(e.parent) | Item(e.stand) << 32 | Item(e.dir) << 39 | Item(e.grouped) << 41
+        return Item(e.parent) | Item(e.stand) << 32 | Item(e.dir) << 39 | Item(e.grouped) << GroupedShift
                | Item(e.pushEstimate) << 42 | Item(e.extra) << 55; // the caller keeps both within their largest
     }
     static QueueEntry Unpack(Item item, Rank rank)
@@ -154,7 +155,7 @@ private:
                 std::uint32_t(item >> 39) & 3,
                 std::uint32_t(item >> 42) & QueueEntry::MaxPushEstimate,
                 std::uint32_t(item >> 55) & QueueEntry::MaxExtra,
-                ((item >> 41) & 1) != 0};
+                ((item >> GroupedShift) & 1) != 0};
     }
     // A stack in chunks of about 512 bytes, then twice as large each up to
     // 64 KiB: it never moves what it holds, a small one stays small, and a
